@@ -1,0 +1,83 @@
+// The game record: both boards, the side to move, the counts, the disc colours and the computer's
+// settings, with the rules and the search that work on them. No platform code: the window class
+// derives from this one and adds only what the screen needs.
+#pragma once
+
+#include <cstdint>
+
+// A colour laid out as 0x00BBGGRR (red in the low byte), the layout the drawing calls take.
+using DiscColor = std::uint32_t;
+
+// 8 x 8 cells indexed [column][row]; the cells of one column lie together.
+using Board = int[8][8];
+
+// Cell values, and the numbers that name the sides everywhere.
+enum : int {
+    kEmpty = 0,
+    kCpu = 1,    // the computer, blue, maximises in the search
+    kPlayer = 2, // the human, red, minimises in the search
+};
+
+// Search depths of the three levels.
+enum : int {
+    kDepthEasy = 2,
+    kDepthMedium = 4,
+    kDepthHard = 6,
+};
+
+enum class Strategy { Positional, Mobility };
+
+class GameState {
+public:
+    // Sets up the first game: initial position, human to move, level Easy, positional strategy.
+    GameState();
+
+    // Sets every field of the record to its value for the first game of a run.
+    void StartFirstGame();
+
+    // New game with the given side to move; keeps the settings.
+    void ResetGame(int firstToMove);
+
+    // Recounts both colours on the game board into m_nCpuDiscs and m_nPlayerDiscs.
+    void CountDiscs();
+
+    // Copies the game board into the work board.
+    void LoadWorkBoard();
+
+    // The move rule. The mover is the value already standing on (col, row); returns 1 if at least
+    // one disc flipped (the flips are then made), 0 if none did (the board is untouched).
+    int ApplyMove(int col, int row);
+    int ApplyMoveOn(int col, int row, Board board);
+
+    // Human moves into m_nPlayerMobility; squares legal for the computer alone into
+    // m_nCpuMobility. Leaves the work board equal to the game board.
+    void CountMobility();
+
+    // The computer's search; called from outside only as Minimax(1, 0, 0, -1). Returns 1 after
+    // playing the computer's move on the game board, 0 when the computer has no move.
+    int Minimax(int player, int depth, int score, int bound);
+
+    // The settings behind the level and strategy commands.
+    void SetMaxDepth(int depth);
+    void SelectStrategy(Strategy strategy);
+
+    // The record, in its order.
+    int m_nCpuDiscs = 0;
+    int m_nPlayerDiscs = 0;
+    int m_nCpuMobility = 0;
+    int m_nPlayerMobility = 0;
+    Board m_board = {};
+    Board m_work = {};
+    int m_nTurn = kPlayer;
+    DiscColor m_crPlayer = 0x000000FF;
+    DiscColor m_crCpu = 0x00FF0000;
+    bool m_bGameOver = false;
+    bool m_bPositional = true;
+    bool m_bMobility = false;
+    int m_nMaxDepth = kDepthEasy;
+
+    // Instrumentation, read by tests and benchmarks only: Minimax calls and leaves since the
+    // last reset of the counters.
+    long m_nSearchCalls = 0;
+    long m_nSearchLeaves = 0;
+};

@@ -1,0 +1,44 @@
+// Positions written as 8 text rows, top row first, for tests: 'B' a computer (blue) disc, 'R' a
+// human (red) disc, '.' an empty square. The character at index c of row r is square (c, r).
+#pragma once
+
+#include "GameState.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+using PositionText = std::array<const char*, 8>;
+
+inline void LoadPosition(Board& board, const PositionText& rows) {
+    for (int r = 0; r < 8; ++r) {
+        const std::string row = rows[r];
+        if (row.size() != 8)
+            throw std::invalid_argument("position row is not 8 squares: " + row);
+        for (int c = 0; c < 8; ++c) {
+            switch (row[c]) {
+            case '.': board[c][r] = kEmpty; break;
+            case 'B': board[c][r] = kCpu; break;
+            case 'R': board[c][r] = kPlayer; break;
+            default: throw std::invalid_argument("bad square in position row: " + row);
+            }
+        }
+    }
+}
+
+// The board as 8 rows separated by newlines, in the same notation.
+inline std::string PositionString(const Board& board) {
+    std::string text;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c)
+            text += board[c][r] == kEmpty ? '.' : board[c][r] == kCpu ? 'B' : board[c][r] == kPlayer ? 'R' : '?';
+        text += '\n';
+    }
+    return text;
+}
+
+inline std::string PositionString(const PositionText& rows) {
+    Board board;
+    LoadPosition(board, rows);
+    return PositionString(board);
+}
