@@ -1,0 +1,78 @@
+# The project's Wine prefixes, shared by run.sh, the demo and the tests in a real window. Source
+# it, then call the functions; nothing runs on sourcing.
+#
+#   vorela_wine_prefix DIR MODE  creates the prefix DIR once and configures it; MODE "window"
+#                                gives each window of the program its own X window (for a desktop
+#                                with a window manager), "desktop" puts all of them into one Wine
+#                                virtual desktop of 800 x 600 (for Xvfb, which has no window
+#                                manager). Exports WINEPREFIX and the other Wine variables.
+#   vorela_display_usable        whether $DISPLAY names an X server that takes clients.
+#
+# The prefix gets the bitmap face "MS Sans Serif" (sserife.fon) of Wine's own fonts: the window
+# template asks for it, and with the face Wine substitutes otherwise the dialog units come out
+# 6 x 12 pixels instead of 6 x 13, the client area 258 x 263 instead of 258 x 284, and the score
+# labels run into the board. Tahoma serves the message boxes and menus, Marlett the caption
+# buttons (without it they show letters).
+
+vorela_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Bump when the configuration below changes: existing prefixes are then configured again.
+vorela_prefix_version=1
+
+vorela_wine_fonts_dir() {
+    local f
+    f="$(dpkg -L fonts-wine 2>/dev/null | grep '/sserife\.fon$' | head -n 1)"
+    [ -n "$f" ] || f="$(find /usr/share/wine /usr/lib/wine -name sserife.fon 2>/dev/null | head -n 1)"
+    [ -n "$f" ] || { echo "wine-env: Wine's fonts (sserife.fon) not found" >&2; return 1; }
+    dirname "$f"
+}
+
+vorela_wine_prefix() {
+    local dir="$1" mode="$2"
+    case "$mode" in window | desktop) ;; *) echo "wine-env: unknown mode '$mode'" >&2; return 2 ;; esac
+    mkdir -p "$(dirname "$dir")"
+    export WINEPREFIX="$(cd "$(dirname "$dir")" && pwd)/$(basename "$dir")"
+    export WINEARCH=win64
+    export WINEDEBUG="${WINEDEBUG:--all}"
+    # No .NET or HTML engine: the program needs neither, and Wine would offer to download them.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+
+    local stamp="$WINEPREFIX/.vorela-prefix" want="$vorela_prefix_version $mode"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+        return 0
+    fi
+
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "wine-env: creating the Wine prefix $WINEPREFIX (once; takes a minute)"
+        wineboot -i >/dev/null 2>&1 </dev/null
+        wineserver -w
+    fi
+
+    local fonts
+    fonts="$(vorela_wine_fonts_dir)" || return 1
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp -f "$fonts/sserife.fon" "$fonts/tahoma.ttf" "$fonts/tahomabd.ttf" "$fonts/marlett.ttf" \
+        "$WINEPREFIX/drive_c/windows/Fonts/"
+
+    local reg="$WINEPREFIX/drive_c/vorela-prefix.reg"
+    {
+        printf 'REGEDIT4\r\n\r\n'
+        printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n'
+        printf '"MS Sans Serif 8,10,12,14,18,24"="sserife.fon"\r\n\r\n'
+        if [ "$mode" = desktop ]; then
+            printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
+            printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="800x600"\r\n\r\n'
+        else
+            printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"=-\r\n\r\n'
+        fi
+    } >"$reg"
+    wine regedit /S 'C:\vorela-prefix.reg' >/dev/null 2>&1 </dev/null
+    wineserver -w
+    rm -f "$reg"
+    echo "$want" >"$stamp"
+}
+
+# Whether $DISPLAY names an X server that accepts this client.
+vorela_display_usable() {
+    [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
