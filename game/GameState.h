@@ -80,4 +80,30 @@ public:
     // last reset of the counters.
     long m_nSearchCalls = 0;
     long m_nSearchLeaves = 0;
+
+private:
+    // What every node of one search shares (Search.cpp): set up by the outermost Minimax call
+    // from the game board as it stands then, valid until that call returns.
+    struct SearchMoves {
+        int count = 0;
+        int square[64] = {}; // 8 * column + row, in scan order
+        int weight[64] = {}; // g_positionalWeights of the square
+    };
+    struct SearchContext {
+        bool active = false;
+        bool leafReached = false; // the counts of the board have been taken
+        bool positional = true;
+        int outerDepth = 0;
+        int scoreWeight = 10;
+        int mobilityTerm = 0;
+        int work = 0;         // what the work board would hold now; see SettleWorkBoard
+        SearchMoves moves[2]; // the computer's legal squares, then the human's
+    };
+
+    int StartSearch(int player, int depth, int score, int bound);
+    void TakeRootMoves();
+    void ReachFirstLeaf();
+    void SettleWorkBoard();
+
+    SearchContext m_search;
 };

@@ -15,66 +15,180 @@
 //   whatever it is, and a -1 best value takes the cut-off bound away from the next child.
 // - Comparisons are strict: a child equal to the best value does not replace it (the first square
 //   in scan order wins ties), and one equal to the bound does not cut off. The root never cuts.
+//
+// Because of the first point a node never needs to look at a board. The game board does not
+// change while the search runs (the root plays only after its last child has returned), so the
+// squares a node would find legal by scanning are always the same two lists, one per side, taken
+// once when the search starts, in scan order and with their weights. Likewise every leaf would
+// count discs and mobility on that same board: the first leaf takes the counts, and the others
+// reuse the mobility term. A node therefore costs a few steps over a short list instead of a
+// scan of the board with the move rule on every empty square.
+//
+// What a search leaves behind stays exactly what the scanning search leaves. The counters count
+// every call and leaf as before. The counts change only if a leaf is reached. The work board is
+// not touched during the search; instead m_search.work follows what the scanning search would
+// have on it (the game board, a move tried on it, or whatever is there already) and the outermost
+// call writes that out when it returns; see SettleWorkBoard. Minimax may be entered at any
+// depth: the call that finds no search running sets up the context and tears it down. An entry
+// below depth 0 reaches depth 0 inside the search, where the move is played on the game board
+// mid-search; the lists are then taken again and the node above picks up its scan after the
+// square it had reached, as the scanning search would.
 #include "GameState.h"
 
 #include "Tables.h"
 
+namespace {
+
+// Values of m_search.work other than a move tried, which is 64 * mover + square.
+constexpr int kWorkAsLeft = -2;  // the work board already holds what it should
+constexpr int kWorkIsBoard = -1; // the work board equals the game board
+
+// Index of the first square after `square` in scan order, as a node picks up its scan.
+int IndexAfter(const int* squares, int count, int square) {
+    int i = 0;
+    while (i < count && squares[i] <= square)
+        ++i;
+    return i;
+}
+
+} // namespace
+
 int GameState::Minimax(int player, int depth, int score, int bound) {
+    if (!m_search.active)
+        return StartSearch(player, depth, score, bound);
     ++m_nSearchCalls;
-    const int scoreWeight = m_bPositional ? 10 : 1;
-    const int mobilityWeight = m_bPositional ? 0 : 10;
 
     if (depth == m_nMaxDepth) {
         ++m_nSearchLeaves;
-        CountDiscs();
-        if (mobilityWeight != 0)
-            CountMobility();
-        return scoreWeight * score + mobilityWeight * (m_nCpuMobility - m_nPlayerMobility);
+        if (!m_search.leafReached)
+            ReachFirstLeaf();
+        return m_search.scoreWeight * score + m_search.mobilityTerm;
     }
 
-    int bestCol = -1;
-    int bestRow = -1;
-    LoadWorkBoard();
+    const SearchMoves& moves = m_search.moves[player == kCpu ? 0 : 1];
+    // A child at the depth limit is a leaf: a cut-off straight after it leaves the work board
+    // with this node's move on it, or, with the mobility strategy, reloaded by the leaf's count.
+    const bool childIsLeaf = depth + 1 == m_nMaxDepth;
     int best = -1;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            if (m_work[c][r] != kEmpty)
-                continue;
-            m_work[c][r] = player;
-            if (!ApplyMoveOn(c, r, m_work)) {
-                m_work[c][r] = kEmpty;
-                continue;
+    int bestSquare = -1;
+    for (int i = 0; i < moves.count; ++i) {
+        const int square = moves.square[i];
+        int v;
+        if (player == kCpu) {
+            v = Minimax(kPlayer, depth + 1, score + moves.weight[i], best);
+            if (depth != 0 && bound != -1 && v > bound) {
+                if (childIsLeaf)
+                    m_search.work = m_search.positional ? 64 * player + square : kWorkIsBoard;
+                return v;
             }
-            const int w = g_positionalWeights[c][r];
-            int v;
-            if (player == kCpu) {
-                v = Minimax(kPlayer, depth + 1, score + w, best);
-                if (depth != 0 && bound != -1 && v > bound)
-                    return v;
-                if (v > best || best == -1) {
-                    best = v;
-                    bestCol = c;
-                    bestRow = r;
-                }
-            } else {
-                v = Minimax(kCpu, depth + 1, score - w, best);
-                if (depth != 0 && bound != -1 && v < bound)
-                    return v;
-                if (v < best || best == -1) {
-                    best = v;
-                    bestCol = c;
-                    bestRow = r;
-                }
+            if (v > best || best == -1) {
+                best = v;
+                bestSquare = square;
             }
-            LoadWorkBoard();
+        } else {
+            v = Minimax(kCpu, depth + 1, score - moves.weight[i], best);
+            if (depth != 0 && bound != -1 && v < bound) {
+                if (childIsLeaf)
+                    m_search.work = m_search.positional ? 64 * player + square : kWorkIsBoard;
+                return v;
+            }
+            if (v < best || best == -1) {
+                best = v;
+                bestSquare = square;
+            }
         }
+        // Only a search entered below depth 0 can have played a move in that child.
+        if (depth < 0)
+            i = IndexAfter(moves.square, moves.count, square) - 1;
+    }
+    m_search.work = kWorkIsBoard;
 
     if (depth != 0)
         return best;
-    if (bestCol == -1)
+    if (bestSquare == -1)
         return 0;
-    m_board[bestCol][bestRow] = kCpu;
-    ApplyMove(bestCol, bestRow);
+    const int col = bestSquare / 8;
+    const int row = bestSquare % 8;
+    LoadWorkBoard();
+    m_search.work = kWorkAsLeft;
+    m_board[col][row] = kCpu;
+    ApplyMove(col, row);
     m_nTurn = kPlayer;
+    if (m_search.outerDepth < 0)
+        TakeRootMoves();
     return 1;
+}
+
+// Called when Minimax is entered with no search running: sets up the context, runs the call and
+// leaves the work board as the scanning search would.
+int GameState::StartSearch(int player, int depth, int score, int bound) {
+    m_search.active = true;
+    m_search.outerDepth = depth;
+    m_search.positional = m_bPositional;
+    m_search.scoreWeight = m_bPositional ? 10 : 1;
+    m_search.work = kWorkAsLeft;
+    TakeRootMoves();
+    const int result = Minimax(player, depth, score, bound);
+    SettleWorkBoard();
+    m_search.active = false;
+    return result;
+}
+
+// Both sides' legal squares on the game board, found with the move rule on a copy of it.
+void GameState::TakeRootMoves() {
+    m_search.leafReached = false;
+    Board trial;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            trial[c][r] = m_board[c][r];
+    const int sides[2] = {kCpu, kPlayer};
+    for (int s = 0; s < 2; ++s) {
+        SearchMoves& moves = m_search.moves[s];
+        moves.count = 0;
+        for (int c = 0; c < 8; ++c)
+            for (int r = 0; r < 8; ++r) {
+                if (trial[c][r] != kEmpty)
+                    continue;
+                trial[c][r] = sides[s];
+                if (!ApplyMoveOn(c, r, trial)) {
+                    trial[c][r] = kEmpty;
+                    continue;
+                }
+                moves.square[moves.count] = 8 * c + r;
+                moves.weight[moves.count] = g_positionalWeights[c][r];
+                ++moves.count;
+                for (int cc = 0; cc < 8; ++cc)
+                    for (int rr = 0; rr < 8; ++rr)
+                        trial[cc][rr] = m_board[cc][rr];
+            }
+    }
+}
+
+// What every leaf does to the record, done once: the disc counts and, with the mobility strategy,
+// the mobility counts of the game board, and the mobility term made from them.
+void GameState::ReachFirstLeaf() {
+    const int mobilityWeight = m_bPositional ? 0 : 10;
+    CountDiscs();
+    if (mobilityWeight != 0)
+        CountMobility();
+    m_search.mobilityTerm = mobilityWeight * (m_nCpuMobility - m_nPlayerMobility);
+    m_search.leafReached = true;
+}
+
+// The work board as the scanning search leaves it. That search reloads it at the start of every
+// node and after every child, so it ends equal to the game board, except after a chain of
+// cut-offs: a node that cuts off returns before reloading and leaves what its last child left.
+// A leaf leaves the move its parent tried on it, or with the mobility strategy the game board
+// (the mobility count reloads it); a positional leaf entered directly leaves it as it was.
+void GameState::SettleWorkBoard() {
+    if (m_search.work == kWorkAsLeft)
+        return;
+    LoadWorkBoard();
+    if (m_search.work == kWorkIsBoard)
+        return;
+    const int square = m_search.work % 64;
+    const int col = square / 8;
+    const int row = square % 8;
+    m_work[col][row] = m_search.work / 64;
+    ApplyMoveOn(col, row, m_work);
 }
