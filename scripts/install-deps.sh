@@ -7,8 +7,8 @@ packages=()
 for group in "$@"; do
     case "$group" in
     build) packages+=(cmake make g++ googletest libgtest-dev libbenchmark-dev clang-format) ;;
-    windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64) ;;
-    e2e) packages+=(xvfb xdotool x11-utils imagemagick) ;;
+    windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine x11-utils) ;;
+    e2e) packages+=(xvfb xdotool x11-utils imagemagick python3) ;;
     sanitize) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
     esac

@@ -1,0 +1,212 @@
+// Tells the tests in a real window what the game library predicts: the boxes that a click
+// brings up and the board after it, the computer's opening move, and whole games with a
+// seeded random player. Native; links the game library only.
+//
+// A board is 64 characters, row 0 first, each row from column 0: '.', 'B' computer, 'R' human.
+// A box is named by its event: invalid, game-already-over, computer-passes, human-passes,
+// game-over.
+//
+//   ExpectedPlay click DEPTH STRATEGY OVER COL ROW BOARD
+//       one click of the human (OVER is 1 when the game has ended), as the window handles it:
+//       prints "box EVENT" lines in order, then "board BOARD" and "over 0|1"
+//   ExpectedPlay computer-first DEPTH STRATEGY
+//       a new game with the computer to move: prints "board BOARD"
+//   ExpectedPlay game DEPTH STRATEGY SEED [passes]
+//       a whole game, the human playing a random legal move, from the first seed on at which
+//       the game meets the wish ("passes": each side passes at least once before the end):
+//       prints "seed N", then per click "click COL ROW", its boxes and "board BOARD"
+// STRATEGY is "positional" or "mobility".
+#include "GameState.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Click {
+    int col, row;
+    std::vector<std::string> boxes;
+    std::string board;
+};
+
+std::string BoardText(const Board& board) {
+    std::string text;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            text += board[c][r] == kCpu ? 'B' : board[c][r] == kPlayer ? 'R' : '.';
+    return text;
+}
+
+bool LoadBoard(Board& board, const char* text) {
+    if (std::strlen(text) != 64)
+        return false;
+    for (int i = 0; i < 64; ++i) {
+        char ch = text[i];
+        int value = ch == 'B' ? kCpu : ch == 'R' ? kPlayer : ch == '.' ? kEmpty : -1;
+        if (value < 0)
+            return false;
+        board[i % 8][i / 8] = value;
+    }
+    return true;
+}
+
+bool Configure(GameState& game, const char* depth, const char* strategy) {
+    int d = std::atoi(depth);
+    if (d != kDepthEasy && d != kDepthMedium && d != kDepthHard)
+        return false;
+    game.SetMaxDepth(d);
+    if (std::strcmp(strategy, "positional") == 0)
+        game.SelectStrategy(Strategy::Positional);
+    else if (std::strcmp(strategy, "mobility") == 0)
+        game.SelectStrategy(Strategy::Mobility);
+    else
+        return false;
+    return true;
+}
+
+// One click of the human on (col, row), in the order in which the window handles it; returns
+// the boxes shown. The game state of the window is `game` with its game-over flag.
+std::vector<std::string> PlayClick(GameState& game, int col, int row) {
+    std::vector<std::string> boxes;
+    if (game.m_bGameOver)
+        return {"game-already-over"};
+    if (col < 0 || col > 7 || row < 0 || row > 7)
+        return {"outside"};
+    if (game.m_board[col][row] != kEmpty)
+        return {"invalid"};
+    if (game.m_nTurn != kPlayer)
+        return {};
+    game.m_board[col][row] = kPlayer;
+    if (!game.ApplyMove(col, row)) {
+        game.m_board[col][row] = kEmpty;
+        return {"invalid"};
+    }
+    game.m_nTurn = kCpu;
+    if (!game.Minimax(kCpu, 0, 0, -1)) {
+        boxes.push_back("computer-passes");
+        game.m_nTurn = kPlayer;
+        game.CountMobility();
+        if (game.m_nPlayerMobility == 0) {
+            boxes.push_back("game-over");
+            game.m_bGameOver = true;
+            return boxes;
+        }
+    }
+    game.CountMobility();
+    while (game.m_nPlayerMobility == 0) {
+        boxes.push_back("human-passes");
+        game.m_nTurn = kCpu;
+        if (!game.Minimax(kCpu, 0, 0, -1)) {
+            boxes.push_back("game-over");
+            game.m_bGameOver = true;
+            return boxes;
+        }
+        game.m_nTurn = kPlayer;
+        game.CountMobility();
+    }
+    return boxes;
+}
+
+std::vector<std::pair<int, int>> HumanMoves(GameState& game) {
+    std::vector<std::pair<int, int>> moves;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r) {
+            if (game.m_board[c][r] != kEmpty)
+                continue;
+            game.LoadWorkBoard();
+            game.m_work[c][r] = kPlayer;
+            if (game.ApplyMoveOn(c, r, game.m_work))
+                moves.emplace_back(c, r);
+        }
+    game.LoadWorkBoard();
+    return moves;
+}
+
+std::vector<Click> RandomGame(const char* depth, const char* strategy, unsigned seed) {
+    GameState game;
+    Configure(game, depth, strategy);
+    game.ResetGame(kPlayer);
+    unsigned state = seed;
+    std::vector<Click> clicks;
+    while (!game.m_bGameOver) {
+        std::vector<std::pair<int, int>> moves = HumanMoves(game);
+        if (moves.empty())
+            break; // cannot happen: a click always leaves the human a move or ends the game
+        state = state * 1103515245u + 12345u;
+        auto [col, row] = moves[(state >> 16) % moves.size()];
+        Click click{col, row, PlayClick(game, col, row), ""};
+        click.board = BoardText(game.m_board);
+        clicks.push_back(click);
+    }
+    return clicks;
+}
+
+// Each side passes at least once before the click that ends the game.
+bool HasPassesBeforeEnd(const std::vector<Click>& clicks) {
+    bool human = false, computer = false;
+    for (size_t i = 0; i + 1 < clicks.size(); ++i)
+        for (const std::string& box : clicks[i].boxes) {
+            human |= box == "human-passes";
+            computer |= box == "computer-passes";
+        }
+    return human && computer;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: ExpectedPlay click DEPTH STRATEGY OVER COL ROW BOARD\n"
+                         "       ExpectedPlay computer-first DEPTH STRATEGY\n"
+                         "       ExpectedPlay game DEPTH STRATEGY SEED [passes]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4)
+        return Usage();
+    std::string command = argv[1];
+    GameState game;
+    if (!Configure(game, argv[2], argv[3]))
+        return Usage();
+
+    if (command == "click" && argc == 8) {
+        if (!LoadBoard(game.m_board, argv[7]))
+            return Usage();
+        game.m_nTurn = kPlayer;
+        game.m_bGameOver = std::atoi(argv[4]) != 0;
+        for (const std::string& box : PlayClick(game, std::atoi(argv[5]), std::atoi(argv[6])))
+            std::printf("box %s\n", box.c_str());
+        std::printf("board %s\nover %d\n", BoardText(game.m_board).c_str(),
+                    game.m_bGameOver ? 1 : 0);
+        return 0;
+    }
+    if (command == "computer-first" && argc == 4) {
+        game.ResetGame(kCpu);
+        game.Minimax(kCpu, 0, 0, -1);
+        std::printf("board %s\n", BoardText(game.m_board).c_str());
+        return 0;
+    }
+    if (command == "game" && (argc == 5 || argc == 6)) {
+        bool wantPasses = argc == 6 && std::strcmp(argv[5], "passes") == 0;
+        unsigned first = (unsigned)std::strtoul(argv[4], nullptr, 10);
+        for (unsigned seed = first; seed < first + 10000; ++seed) {
+            std::vector<Click> clicks = RandomGame(argv[2], argv[3], seed);
+            if (wantPasses && !HasPassesBeforeEnd(clicks))
+                continue;
+            std::printf("seed %u\n", seed);
+            for (const Click& click : clicks) {
+                std::printf("click %d %d\n", click.col, click.row);
+                for (const std::string& box : click.boxes)
+                    std::printf("box %s\n", box.c_str());
+                std::printf("board %s\n", click.board.c_str());
+            }
+            return 0;
+        }
+        std::fprintf(stderr, "ExpectedPlay: no game with the wished passes found\n");
+        return 1;
+    }
+    return Usage();
+}

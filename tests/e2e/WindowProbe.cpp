@@ -1,0 +1,157 @@
+// Reads what the game window shows from outside the game's process, for the tests in a real
+// window: runs under the same Wine session and prints one fact per line, texts in UTF-8.
+//
+//   main <pid> <style> <exstyle>       the game window (top-level dialog captioned "Vorela")
+//   window <left> <top> <right> <bottom>  its rectangle, frame included, in desktop coordinates
+//   client <width> <height>            its client area, in pixels
+//   origin <x> <y>                     the client area's top left corner in desktop coordinates
+//   label <id> <left> <top> <right> <bottom> <text>
+//                                      the two score labels, rectangles in client coordinates
+//   box <handle> <caption>\t<text>\t<buttons>\t<left> <top> <right> <bottom>
+//                                      each message box that the window owns: caption, text,
+//                                      the texts of its buttons joined by "|", the rectangle of
+//                                      its first button in desktop coordinates
+//   popup <left> <top> <right> <bottom>                 each open drop-down menu
+//   acp <code page>                    the ANSI code page the game's texts are read in
+//
+// With no game window it prints "none" and exits with status 3. The menu's check marks are not
+// among the facts: under Wine another process cannot read a window's menu, so the tests read
+// them from the screen.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr,
+                                nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring Text(HWND hwnd) {
+    wchar_t buf[1024];
+    int n = GetWindowTextW(hwnd, buf, 1024);
+    return std::wstring(buf, n > 0 ? n : 0);
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t buf[256];
+    int n = GetClassNameW(hwnd, buf, 256);
+    return std::wstring(buf, n > 0 ? n : 0);
+}
+
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> all;
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+// The texts of a message box's visible child controls of one class, joined by `separator`;
+// `first` receives the rectangle of the first of them.
+std::wstring ChildTexts(HWND box, const wchar_t* cls, const wchar_t* separator, RECT* first) {
+    std::wstring text;
+    bool found = false;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child) || lstrcmpiW(ClassOf(child).c_str(), cls) != 0)
+            continue;
+        std::wstring part = Text(child);
+        if (part.empty())
+            continue;
+        if (!found && first)
+            GetWindowRect(child, first);
+        if (found)
+            text += separator;
+        text += part;
+        found = true;
+    }
+    return text;
+}
+
+// Tabs and line feeds of a text as \t and \n, so that a fact stays on one line.
+std::string OneLine(const std::wstring& text) {
+    std::string out;
+    for (char c : Utf8(text)) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+int main() {
+    std::vector<HWND> windows = TopLevelWindows();
+    HWND game = nullptr;
+    for (HWND hwnd : windows) {
+        if (IsWindowVisible(hwnd) && !GetWindow(hwnd, GW_OWNER) && ClassOf(hwnd) == L"#32770" &&
+            Text(hwnd) == L"Vorela") {
+            game = hwnd;
+            break;
+        }
+    }
+    std::printf("acp %u\n", GetACP());
+    if (!game) {
+        std::printf("none\n");
+        return 3;
+    }
+    DWORD pid = 0;
+    GetWindowThreadProcessId(game, &pid);
+    std::printf("main %lu %08lX %08lX\n", (unsigned long)pid,
+                (unsigned long)GetWindowLongW(game, GWL_STYLE),
+                (unsigned long)GetWindowLongW(game, GWL_EXSTYLE));
+    RECT frame;
+    GetWindowRect(game, &frame);
+    std::printf("window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
+    RECT rc;
+    GetClientRect(game, &rc);
+    std::printf("client %ld %ld\n", rc.right - rc.left, rc.bottom - rc.top);
+    POINT origin = {0, 0};
+    ClientToScreen(game, &origin);
+    std::printf("origin %ld %ld\n", origin.x, origin.y);
+    for (int id : {1001, 1002}) {
+        HWND label = GetDlgItem(game, id);
+        if (!label)
+            continue;
+        RECT r;
+        GetWindowRect(label, &r);
+        MapWindowPoints(nullptr, game, reinterpret_cast<POINT*>(&r), 2);
+        std::printf("label %d %ld %ld %ld %ld %s\n", id, r.left, r.top, r.right, r.bottom,
+                    OneLine(Text(label)).c_str());
+    }
+    for (HWND hwnd : windows) {
+        if (!IsWindowVisible(hwnd))
+            continue;
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        std::wstring cls = ClassOf(hwnd);
+        if (cls == L"#32770" && GetWindow(hwnd, GW_OWNER) == game) {
+            RECT button = {0, 0, 0, 0};
+            std::wstring text = ChildTexts(hwnd, L"Static", L"\n", nullptr);
+            std::wstring buttons = ChildTexts(hwnd, L"Button", L"|", &button);
+            std::printf("box %p %s\t%s\t%s\t%ld %ld %ld %ld\n", (void*)hwnd,
+                        OneLine(Text(hwnd)).c_str(), OneLine(text).c_str(),
+                        OneLine(buttons).c_str(), button.left, button.top, button.right,
+                        button.bottom);
+        } else if (cls == L"#32768")
+            std::printf("popup %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    }
+    return 0;
+}

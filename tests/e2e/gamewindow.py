@@ -1,0 +1,426 @@
+"""Plays the Windows program in a real window, as a person would: the game runs under Wine in a
+virtual desktop on a private Xvfb display; the mouse and the keyboard go through xdotool; the
+board is read from the screen's pixels, and what pixels cannot tell (the texts of the labels and
+of the message boxes, the client area's place and size) from WindowProbe.exe, a small Win32
+program that runs in the same Wine session.
+
+Every wait polls a condition with a deadline; nothing sleeps for a fixed time alone. A Session
+ends every process that it started, also when a test fails.
+"""
+
+import os
+import select
+import signal
+import subprocess
+import tempfile
+import time
+
+# Squares and discs as the game paints them, in client pixels.
+SQUARE = 30
+MARGIN = 10
+
+# Colours on the screen.
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+RED = (255, 0, 0)
+BLUE = (0, 0, 255)
+
+# The message boxes, by the event that brings each up: (caption, text).
+BOXES = {
+    "invalid": ("ATENÇÃO", "Jogada inválida, tente outra vez!"),
+    "game-already-over": ("INFORMAÇÃO", "O jogo acabou. Comece outro!"),
+    "computer-passes": ("INFORMAÇÃO", "O computador não tem jogadas e passa a vez."),
+    "human-passes": ("INFORMAÇÃO", "Você não tem jogadas e passa a vez."),
+    "game-over": ("INFORMAÇÃO", "Fim do Jogo!"),
+}
+
+# The menu bar: access key of each drop-down menu and its items, in order (None: no mnemonic).
+MENUS = [
+    ("i", ["j", "c"]),            # &Iniciar: &Jogador, &Computador
+    ("n", [None, None, None]),    # &Nível: Fácil, Médio, Difícil
+    ("e", ["p", "m"]),            # &Estratégia: &Posicional, &Mobilidade
+    ("c", [None]),                # &Créditos: Créditos
+    ("s", ["s"]),                 # &Sair: &Sair
+]
+
+INITIAL_BOARD = "." * 27 + "BR" + "." * 6 + "RB" + "." * 27
+
+
+class WindowError(AssertionError):
+    """The window did not do what the test waited for."""
+
+
+def wait_for(what, condition, timeout, interval=0.1):
+    """Polls `condition` until it returns a true value, which is returned; fails after
+    `timeout` seconds, naming `what` and the last value seen."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        last = condition()
+        if last:
+            return last
+        if time.monotonic() > deadline:
+            raise WindowError("timed out after %gs waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def board_rows(board):
+    return "\n".join(board[i:i + 8] for i in range(0, 64, 8))
+
+
+class Screen:
+    """One grab of the X screen: RGB pixels, addressable by x and y."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def save_png(self, path):
+        subprocess.run(["convert", "-size", "%dx%d" % (self.width, self.height), "-depth", "8",
+                        "rgb:-", path], input=self.data, check=True)
+
+
+class Session:
+    """Xvfb, a Wine session in the test prefix, and at most one running game."""
+
+    def __init__(self, exe, probe, prefix, shots_dir, size=(800, 600)):
+        self.exe, self.probe_exe, self.shots_dir = exe, probe, shots_dir
+        self.size = size
+        self.game = None
+        self.xvfb = None
+        self.log = tempfile.NamedTemporaryFile(prefix="vorela-wine-", suffix=".log", delete=False)
+        self.env = dict(os.environ)
+        self.env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+                        WINEARCH="win64")
+        os.makedirs(shots_dir, exist_ok=True)
+
+    # -- start and end --------------------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._start_xvfb()
+            # Wine's background processes must not hold the test runner's output open.
+            self._wine_quiet(["wineserver", "-p"])
+            self._wine_quiet(["wine", "cmd", "/c", "exit"], timeout=120)
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.size,
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                raise WindowError("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def _wine_quiet(self, argv, timeout=60):
+        subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=self.log,
+                       stderr=self.log, timeout=timeout, check=False)
+
+    def close(self):
+        if self.game and self.game.process.poll() is None:
+            self.game.process.kill()
+        if "DISPLAY" in self.env:
+            try:
+                self._wine_quiet(["wineserver", "-k"], timeout=30)
+            except subprocess.TimeoutExpired:
+                pass
+        if self.xvfb and self.xvfb.poll() is None:
+            os.killpg(self.xvfb.pid, signal.SIGTERM)
+            try:
+                self.xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.xvfb.pid, signal.SIGKILL)
+        self.log.close()
+        os.unlink(self.log.name)
+
+    def start_game(self):
+        """Starts the program and waits until its window shows the first position."""
+        process = subprocess.Popen(["wine", self.exe], env=self.env, cwd=os.path.dirname(self.exe),
+                                   stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+        self.game = Game(self, process)
+        self.game.wait_ready()
+        return self.game
+
+    # -- the tools ------------------------------------------------------------------------
+
+    def run_probe(self):
+        out = subprocess.run(["wine", self.probe_exe], env=self.env, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60)
+        return out.stdout.decode("utf-8", "replace")
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True, timeout=30)
+
+    def grab(self):
+        w, h = self.size
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                              env=self.env, capture_output=True, check=True, timeout=30).stdout
+        if len(data) != w * h * 3:
+            raise WindowError("screen grab of %d bytes, expected %d" % (len(data), w * h * 3))
+        return Screen(w, h, data)
+
+    def desktop_offset(self):
+        """Where Wine's virtual desktop lies on the X screen."""
+        out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
+                             text=True, check=True).stdout
+        for line in out.splitlines():
+            if "Wine desktop" in line:
+                geometry = line.split()[-2]  # WxH+X+Y
+                _, x, y = geometry.replace("-", "+").split("+")
+                return int(x), int(y)
+        raise WindowError("Wine's virtual desktop is not on the screen")
+
+
+class Probe:
+    """One reading of WindowProbe.exe."""
+
+    def __init__(self, text):
+        self.text = text
+        self.found = False
+        self.labels = {}
+        self.label_rects = {}
+        self.boxes = []     # (handle, caption, text, buttons, button rectangle)
+        self.popups = []    # rectangles of open drop-down menus
+        for line in text.splitlines():
+            word, _, rest = line.partition(" ")
+            if word == "main":
+                self.found = True
+                pid, style, exstyle = rest.split()
+                self.style, self.exstyle = int(style, 16), int(exstyle, 16)
+            elif word == "window":
+                self.window = tuple(int(v) for v in rest.split())
+            elif word == "client":
+                self.client = tuple(int(v) for v in rest.split())
+            elif word == "origin":
+                self.origin = tuple(int(v) for v in rest.split())
+            elif word == "label":
+                parts = rest.split(" ", 5)
+                self.label_rects[int(parts[0])] = tuple(int(v) for v in parts[1:5])
+                self.labels[int(parts[0])] = parts[5] if len(parts) > 5 else ""
+            elif word == "box":
+                handle, _, rest = rest.partition(" ")
+                caption, text, buttons, rect = rest.split("\t")
+                self.boxes.append((handle, caption, text.replace("\\n", "\n"), buttons,
+                                   tuple(int(v) for v in rect.split())))
+            elif word == "popup":
+                self.popups.append(tuple(int(v) for v in rest.split()))
+
+    @property
+    def player_label(self):
+        return self.labels.get(1001)
+
+    @property
+    def cpu_label(self):
+        return self.labels.get(1002)
+
+
+class Game:
+    """The running program, seen and driven from outside."""
+
+    def __init__(self, session, process):
+        self.session = session
+        self.process = process
+        self.origin = None      # client area's top left corner on the X screen
+        self.desktop = (0, 0)
+
+    def probe(self):
+        return Probe(self.session.run_probe())
+
+    def wait_ready(self, timeout=60):
+        def shown():
+            if self.process.poll() is not None:
+                raise WindowError("the program ended at start with status %s" % self.process.returncode)
+            p = self.probe()
+            return p if p.found and p.player_label else None
+        p = wait_for("the game window", shown, timeout)
+        self.desktop = self.session.desktop_offset()
+        self.origin = (self.desktop[0] + p.origin[0], self.desktop[1] + p.origin[1])
+        wait_for("the first position on the screen", lambda: self.board() == INITIAL_BOARD, 30)
+        return p
+
+    # -- reading the screen ---------------------------------------------------------------
+
+    def board(self, screen=None):
+        """The board on the screen as 64 characters, row 0 first: 'B' blue disc, 'R' red
+        disc, '.' an empty square showing its own colour, '?' anything else. A square counts
+        only if its corner shows the square's colour as well."""
+        screen = screen or self.session.grab()
+        ox, oy = self.origin
+        cells = []
+        for r in range(8):
+            for c in range(8):
+                left, top = ox + MARGIN + SQUARE * c, oy + MARGIN + SQUARE * r
+                own = BLACK if (c + r) % 2 == 0 else WHITE
+                centre = screen.pixel(left + SQUARE // 2, top + SQUARE // 2)
+                corner = screen.pixel(left + 3, top + 3)
+                if corner != own:
+                    cells.append("?")
+                elif centre == own:
+                    cells.append(".")
+                elif centre == BLUE:
+                    cells.append("B")
+                elif centre == RED:
+                    cells.append("R")
+                else:
+                    cells.append("?")
+        return "".join(cells)
+
+    def shot(self, name, screen=None):
+        """Saves the screen as a PNG in the screenshot folder; returns its path."""
+        path = os.path.join(self.session.shots_dir, name + ".png")
+        (screen or self.session.grab()).save_png(path)
+        return path
+
+    # -- mouse and keyboard ---------------------------------------------------------------
+
+    def click_client(self, x, y):
+        ox, oy = self.origin
+        self.session.xdotool("mousemove", "--sync", ox + x, oy + y, "click", "1")
+
+    def click_square(self, col, row):
+        self.click_client(MARGIN + SQUARE * col + SQUARE // 2, MARGIN + SQUARE * row + SQUARE // 2)
+
+    def key(self, *keys):
+        self.session.xdotool("key", *keys)
+
+    def menu_bar_items(self):
+        """Centres of the drop-down menus' names on the menu bar (X screen coordinates), found
+        from the pixels of the text in the band just above the client area."""
+        screen = self.session.grab()
+        ox, oy = self.origin
+        top, bottom = oy - 17, oy - 3
+        columns = [x for x in range(ox, ox + 258)
+                   if any(sum(screen.pixel(x, y)) < 200 for y in range(top, bottom))]
+        groups = []
+        for x in columns:
+            if groups and x - groups[-1][1] <= 6:
+                groups[-1][1] = x
+            else:
+                groups.append([x, x])
+        if len(groups) != len(MENUS):
+            raise WindowError("menu bar shows %d names, expected %d" % (len(groups), len(MENUS)))
+        return [((a + b) // 2, (top + bottom) // 2) for a, b in groups]
+
+    def open_menu(self, menu, by="keys"):
+        """Opens a drop-down menu by its access key or with the mouse; returns its rectangle."""
+        if by == "keys":
+            self.key("alt+" + MENUS[menu][0])
+        else:
+            x, y = self.menu_bar_items()[menu]
+            self.session.xdotool("mousemove", "--sync", x, y, "click", "1")
+        return wait_for("the drop-down menu", lambda: self.probe().popups, 10)[0]
+
+    def item_centre(self, popup, menu, item):
+        """Centre of an item in an open drop-down menu (desktop coordinates), whose items all
+        have the same height inside a 3-pixel frame."""
+        left, top, right, bottom = popup
+        height = (bottom - top - 6) / len(MENUS[menu][1])
+        return (left + right) // 2, int(top + 3 + height * (item + 0.5))
+
+    def pick(self, menu, item, by="keys"):
+        """Chooses a menu item: with the keys, by the item's access key, or by the arrow keys
+        and Enter where it has none; with the mouse, by clicking the menu and then the item."""
+        popup = self.open_menu(menu, by)
+        if by == "keys":
+            mnemonic = MENUS[menu][1][item]
+            if mnemonic:
+                self.key(mnemonic)
+            else:
+                for _ in range(item):
+                    self.key("Down")
+                self.key("Return")
+        else:
+            x, y = self.item_centre(popup, menu, item)
+            dx, dy = self.desktop
+            self.session.xdotool("mousemove", "--sync", dx + x, dy + y, "click", "1")
+
+    def checks(self, menu):
+        """Which items of a drop-down menu show a check mark, read from the screen: the menu is
+        opened with the mouse, the column left of the item texts is compared with the item's
+        background, and the menu is closed again."""
+        popup = self.open_menu(menu, by="mouse")
+        screen = self.session.grab()
+        dx, dy = self.desktop
+        left, top, right, bottom = popup
+        count = len(MENUS[menu][1])
+        height = (bottom - top - 6) / count
+        marks = []
+        for item in range(count):
+            y0 = int(top + 3 + height * item) + 2
+            y1 = int(top + 3 + height * (item + 1)) - 2
+            background = screen.pixel(dx + left + 4, dy + y0)
+            ink = sum(1 for y in range(y0, y1) for x in range(left + 4, left + 18)
+                      if max(abs(a - b) for a, b in zip(screen.pixel(dx + x, dy + y), background)) > 96)
+            marks.append(ink >= 4)
+        self.close_menu()
+        return marks
+
+    def close_menu(self):
+        """Closes the open drop-down menu and leaves the menu bar, without a key that the
+        window itself could take (Escape there ends the program): a click on the caption."""
+        ox, oy = self.origin
+        self.key("Escape")
+        wait_for("the drop-down menu to close", lambda: not self.probe().popups, 10)
+        self.session.xdotool("mousemove", "--sync", ox + 60, oy - 30, "click", "1")
+
+    # -- message boxes --------------------------------------------------------------------
+
+    def wait_box(self, timeout=60, not_handle=None):
+        """Waits for a message box of the game window; returns (handle, caption, text, buttons,
+        button rectangle). A box whose handle is `not_handle` (one just answered) is not
+        taken."""
+        def box():
+            if self.process.poll() is not None:
+                raise WindowError("the program ended (status %s) while a box was awaited"
+                                  % self.process.returncode)
+            boxes = [b for b in self.probe().boxes if b[0] != not_handle]
+            return boxes[0] if boxes else None
+        return wait_for("a message box", box, timeout)
+
+    def answer_box(self, box, by="keys"):
+        """Closes a message box with Enter or by clicking its OK button; waits until it has
+        gone."""
+        if by == "keys":
+            self.key("Return")
+        else:
+            left, top, right, bottom = box[4]
+            dx, dy = self.desktop
+            self.session.xdotool("mousemove", "--sync", dx + (left + right) // 2,
+                                 dy + (top + bottom) // 2, "click", "1")
+        wait_for("the box to close", lambda: all(b[0] != box[0] for b in self.probe().boxes), 10)
+
+    def no_box_for(self, seconds):
+        """Whether no message box shows up during `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.probe().boxes:
+                return False
+            time.sleep(0.1)
+        return True
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise WindowError("the program did not end within %gs" % timeout)
