@@ -1,0 +1,111 @@
+// A window of the program: thin wrappers over the window calls of the OS, the virtual On...
+// handlers that the message maps reach, and the routing of one message through the maps.
+//
+// Who owns what:
+// - A CWnd that the layer created a window for (a dialog run by DoModal) is entered in the handle
+//   map while the window exists; the window procedure finds the object there. The window is
+//   destroyed by its modal loop, or by the destructor if it still exists then.
+// - GetDlgItem returns a wrapper that the parent CWnd owns and keeps until its window goes; the
+//   control's window belongs to the parent window.
+// - GetMenu and GetSystemMenu return wrappers held by the CWnd; the menus belong to the window.
+// - GetDC returns a CDC owned by the layer until ReleaseDC (see CDC.h).
+#pragma once
+
+#include "CCmdTarget.h"
+#include "CMenu.h"
+#include "CPoint.h"
+#include "CRect.h"
+#include "CString.h"
+#include "WinTypes.h"
+
+#include <memory>
+#include <vector>
+
+class CDC;
+class CDataExchange;
+
+class CWnd : public CCmdTarget {
+public:
+    CWnd() = default;
+    ~CWnd() override;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    // A message box owned by this window and modal to it; returns the button that closed it.
+    int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
+
+    // Marks the whole client area for repainting, with the background erased when `erase` is TRUE.
+    void Invalidate(BOOL erase = TRUE);
+    // Repaints the window at once if any of it is marked for repainting.
+    void UpdateWindow();
+
+    BOOL IsIconic() const;
+    void GetClientRect(LPRECT rect) const;
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The icon of the task bar and window switching (big) or of the caption (small).
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+
+    // The window's menu bar, or null if it has none.
+    CMenu* GetMenu();
+    // The window's current system menu (revert FALSE), or null if it has none.
+    CMenu* GetSystemMenu(BOOL revert);
+
+    // The control with the given id, or null.
+    CWnd* GetDlgItem(int id);
+
+    // A drawing surface for this window, in its client coordinates. For a control of a class that
+    // draws with its parent's clipping (the static class) it is the parent's surface, with the
+    // origin moved to the control's top left corner, so drawing is not cut off at the control's
+    // edges. Null if none is available. Give it back with ReleaseDC.
+    CDC* GetDC();
+    int ReleaseDC(CDC* dc);
+
+    void SetDlgItemText(int id, LPCSTR text);
+    int GetDlgItemText(int id, CString& text) const;
+
+    // Runs DoDataExchange: controls to members (TRUE) or members to controls (FALSE).
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    // Destroys the window; the object stays.
+    BOOL DestroyWindow();
+
+    // The object of a window that the layer created, or null.
+    static CWnd* FromHandlePermanent(HWND hWnd);
+
+    // Routes one message as the window procedure does: through this class's message map and its
+    // bases', and a WM_COMMAND that none of them lists on to the application object's map. Returns
+    // FALSE when nothing handled it; the caller then runs the default processing.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    // Enters the object in the handle map for `hWnd` (the back ends call this when they create a
+    // window for it).
+    void AttachPermanent(HWND hWnd);
+
+protected:
+    virtual void DoDataExchange(CDataExchange* dx);
+
+    // The default handlers: each hands its message to the default processing.
+    void OnPaint();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnSysCommand(UINT id, LPARAM lParam);
+
+    // The default processing of the message being handled.
+    LRESULT Default();
+
+private:
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    Message m_current{0, 0, 0};
+    bool m_bPermanent = false;
+    CMenu m_menuBar;
+    CMenu m_systemMenu;
+    std::vector<std::unique_ptr<CWnd>> m_children;
+
+    CWnd* WrapChild(HWND child);
+    // What goes when the window goes: the handle map entry and the control wrappers.
+    void OnWindowGone();
+};

@@ -1,0 +1,82 @@
+// Message maps: each class that handles messages keeps a static table that routes a window message,
+// or a command id of WM_COMMAND, to one of its member handlers. A table names the table of the base
+// class, and a message the table does not list goes on to the base's table, up to CCmdTarget.
+//
+//     // in the class:                  // in the .cpp:
+//     DECLARE_MESSAGE_MAP()             BEGIN_MESSAGE_MAP(CMyDlg, CDialog)
+//                                           ON_WM_PAINT()
+//                                           ON_COMMAND(ID_NEW, OnNew)
+//                                       END_MESSAGE_MAP()
+//
+// Every entry carries a small function (a captureless lambda written inside the class's own member
+// function, so it may call protected handlers) that unpacks the message's parameters and calls the
+// handler on the object.
+#pragma once
+
+#include "CPoint.h"
+#include "WinTypes.h"
+
+class CCmdTarget;
+
+using MessageThunk = LRESULT (*)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
+
+struct MessageMapEntry {
+    UINT message; // the window message
+    UINT id;      // for WM_COMMAND the command id; 0 otherwise
+    MessageThunk thunk;
+};
+
+struct MessageMap {
+    const MessageMap* (*getBaseMap)(); // null for the root table
+    const MessageMapEntry* entries;    // ends with an entry whose thunk is null
+};
+
+// clang-format off
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+    static const MessageMap* GetThisMessageMap();                                                  \
+    const MessageMap* GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
+    const MessageMap* theClass::GetThisMessageMap() {                                              \
+        using ThisClass = theClass;                                                                \
+        using TheBaseClass = baseClass;                                                            \
+        static_assert(sizeof(ThisClass) > 0, "complete class");                                    \
+        static const MessageMapEntry entries[] = {
+
+#define END_MESSAGE_MAP()                                                                          \
+            {0, 0, nullptr}};                                                                      \
+        static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                 \
+        return &map;                                                                               \
+    }
+
+// void OnPaint()
+#define ON_WM_PAINT()                                                                              \
+    {WM_PAINT, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                              \
+         static_cast<ThisClass*>(target)->OnPaint();                                               \
+         return 0;                                                                                 \
+     }},
+
+// void OnLButtonDown(UINT nFlags, CPoint point): the point in signed client coordinates
+#define ON_WM_LBUTTONDOWN()                                                                        \
+    {WM_LBUTTONDOWN, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {          \
+         static_cast<ThisClass*>(target)->OnLButtonDown(                                           \
+             static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));       \
+         return 0;                                                                                 \
+     }},
+
+// void OnSysCommand(UINT nID, LPARAM lParam)
+#define ON_WM_SYSCOMMAND()                                                                         \
+    {WM_SYSCOMMAND, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {           \
+         static_cast<ThisClass*>(target)->OnSysCommand(static_cast<UINT>(wParam), lParam);         \
+         return 0;                                                                                 \
+     }},
+
+// void handler(): a menu command, an accelerator or a button click with command id `id`
+#define ON_COMMAND(id, handler)                                                                    \
+    {WM_COMMAND, static_cast<UINT>(id), [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {        \
+         static_cast<ThisClass*>(target)->handler();                                               \
+         return 0;                                                                                 \
+     }},
+// clang-format on

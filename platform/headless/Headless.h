@@ -1,0 +1,183 @@
+// The headless back end: the window layer without a screen, for tests and soak runs on any system.
+//
+// Windows, menus, drawing surfaces, brushes and icons are records of this back end. Everything the
+// program does to them is appended to one recording (Recording()), in order: message boxes,
+// repaint requests, check marks, brushes created, selected and destroyed, figures with their
+// colour and rectangle, surfaces taken and given back, label texts, dialog ends, default
+// processing. A test drives a dialog with the same messages the real window procedure gets:
+//
+//     CVorelaDlg dlg;
+//     headless::Open(dlg);                    // window from its template, then WM_INITDIALOG
+//     headless::ServePaint(dlg);              // the paint the modal loop would dispatch now
+//     headless::Click(dlg, 115, 115);         // WM_LBUTTONDOWN through the message maps
+//     headless::Command(dlg, ID_MEDIO);       // WM_COMMAND
+//     headless::PressKey(dlg, VK_ESCAPE);     // the dialog manager's keys: IDOK / IDCANCEL
+//     headless::HasEnded(dlg);                // EndDialog is recorded, never fatal
+//
+// Like the real loop, a repaint request is served only when the program lets messages through:
+// at ServePaint (the loop going idle), at UpdateWindow, and when a message box opens. Each message
+// box is recorded after the repaint it serves, so the last figures drawn before a box's record are
+// what the window showed while it was open; Recording().onMessageBox runs at that moment too.
+#pragma once
+
+#include "CDialog.h"
+#include "CRect.h"
+#include "CWnd.h"
+#include "WinTypes.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+// ---- Resources: the headless counterpart of the resource script, supplied by the program ----
+
+struct ControlTemplate {
+    int id;
+    CRect rect; // in pixels, in the client area of the dialog
+};
+
+struct DialogTemplate {
+    UINT id;
+    const char* caption;
+    int clientWidth; // pixels
+    int clientHeight;
+    UINT menuId; // 0: no menu bar
+    bool systemMenu;
+    std::vector<ControlTemplate> controls;
+};
+
+struct MenuItemTemplate {
+    const char* text; // null for a separator
+    UINT id;          // command id; 0 for a drop-down menu
+    bool checked;
+    std::vector<MenuItemTemplate> popup; // the items of a drop-down menu
+};
+
+struct MenuTemplate {
+    UINT id;
+    std::vector<MenuItemTemplate> items;
+};
+
+struct StringTemplate {
+    UINT id;
+    const char* text;
+};
+
+struct ResourceSet {
+    const char* moduleName;  // what the platform derives the application's name from
+    const char* fileVersion; // the file version of the version block, "1.2.3.4"
+    std::vector<UINT> icons;
+    std::vector<StringTemplate> strings;
+    std::vector<MenuTemplate> menus;
+    std::vector<DialogTemplate> dialogs;
+};
+
+// Defined by the program, next to its code.
+const ResourceSet& ModuleResources();
+
+// ---- The recording ----
+
+enum class EventKind {
+    CreateWindow,  // window: the new window
+    DestroyWindow, // window
+    MessageBox,    // window: owner; text, caption; flags: type
+    Invalidate,    // window; flags: erase (1) or not (0)
+    UpdateWindow,  // window
+    BeginPaint,    // window (CPaintDC)
+    EndPaint,      // window
+    Default,       // window; id: the message; flags: low 32 bits of wParam
+    CheckMenuItem, // id: command; flags: MF_CHECKED / MF_UNCHECKED; text: "missing" if no item
+    AppendMenu,    // id: command; flags: MF_ flags; text
+    SetIcon,       // id: icon resource id; flags: big (1) or small (0)
+    SetText,       // window: the control; text
+    CreateBrush,   // color
+    SelectBrush,   // window: the surface's window; color
+    DeleteBrush,   // color; flags: 1 if it was still selected into an open surface
+    GetDC,         // window: the window the surface belongs to; id: the window it was asked of
+    ReleaseDC,     // window: the window it was given back to; id: the window it was asked of
+    Rectangle,     // window; rect in that window's client coordinates; color: the brush's
+    Ellipse,       // as Rectangle
+    DrawIcon,      // window; rect: where (standard icon size); id: icon resource id
+    EndDialog,     // window; id: the end code
+};
+
+struct Event {
+    EventKind kind = EventKind::CreateWindow;
+    int window = 0; // the control id of the window concerned; 0 for a top-level window
+    UINT id = 0;
+    UINT flags = 0;
+    COLORREF color = 0;
+    CRect rect;
+    std::string text;
+    std::string caption;
+};
+
+const char* KindName(EventKind kind);
+
+class Recorder {
+public:
+    std::vector<Event> events;
+
+    // Called for each message box while it is "open": after the repaint it serves, before it
+    // returns IDOK. The dialog's state can be read here.
+    std::function<void(const Event&)> onMessageBox;
+
+    void Clear() { events.clear(); }
+    std::vector<Event> Of(EventKind kind) const;
+    std::size_t Count(EventKind kind) const;
+};
+
+// The one recording of the process.
+Recorder& Recording();
+
+// ---- Driving a dialog ----
+
+// Creates the dialog's window from its template (controls, menu bar, system menu) and dispatches
+// WM_INITDIALOG to it. FALSE if the program has no such template.
+bool Open(CDialog& dlg);
+
+// Routes a message exactly as the window procedure does: through the message maps (commands the
+// window does not handle on to the application), and what nothing handles to the default
+// processing (WM_SYSCOMMAND SC_CLOSE becomes WM_CLOSE, WM_CLOSE becomes IDCANCEL, WM_PAINT
+// validates). Messages to a window that no longer exists are dropped.
+LRESULT Dispatch(CWnd& wnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// If a repaint of the window is pending, dispatches WM_PAINT, as the modal loop does once its
+// queue is empty. Returns whether it painted.
+bool ServePaint(CWnd& wnd);
+bool IsPaintPending(const CWnd& wnd);
+
+// Left-button press at client point (x, y), coordinates taken as 16-bit signed values.
+LRESULT Click(CWnd& wnd, int x, int y);
+// A menu command.
+LRESULT Command(CWnd& wnd, UINT id);
+// A system-menu command (WM_SYSCOMMAND).
+LRESULT SysCommand(CWnd& wnd, UINT id);
+// The dialog manager's keys: VK_RETURN sends IDOK, VK_ESCAPE sends IDCANCEL; others do nothing.
+void PressKey(CWnd& wnd, UINT virtualKey);
+
+// Dialog end: whether EndDialog was called on the window, and with which code (-1 if not).
+bool HasEnded(const CWnd& wnd);
+int EndCode(const CWnd& wnd);
+
+// The window's state as the user would see it.
+std::string ControlText(const CWnd& wnd, int id);
+void SetControlText(CWnd& wnd, int id, const std::string& text); // as if the control changed
+bool IsChecked(CWnd& wnd, UINT commandId);                       // on the menu bar
+void SetIconic(CWnd& wnd, bool iconic);
+void SetClientSize(CWnd& wnd, int width, int height);
+
+// What DoModal's loop gets as input: it calls the driver once after the window has opened and its
+// first repaint was served. If the dialog has not ended when the driver returns (or there is no
+// driver), the loop ends as if Escape had been pressed.
+void SetModalDriver(std::function<void(CDialog&)> driver);
+
+// Live objects, for leak checks between events: open drawing surfaces, brushes, windows.
+int OpenSurfaceCount();
+int LiveBrushCount();
+int LiveWindowCount();
+
+} // namespace headless

@@ -1,0 +1,82 @@
+// The records behind the headless back end's handles, shared by its source files.
+#pragma once
+
+#include "Headless.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct HMENU__ {
+    struct Item {
+        UINT id = 0;
+        UINT flags = 0; // MF_CHECKED, MF_SEPARATOR
+        std::string text;
+        std::unique_ptr<HMENU__> popup;
+    };
+    std::vector<Item> items;
+
+    // The item with the command id, searching drop-down menus too; null if none.
+    Item* Find(UINT id);
+};
+
+struct HWND__ {
+    int id = 0; // control id; 0 for a top-level window
+    HWND__* parent = nullptr;
+    CRect rect; // in the parent's client coordinates (controls)
+    int clientWidth = 0;
+    int clientHeight = 0;
+    std::string text;
+    bool paintPending = false;
+    bool erasePending = false;
+    bool iconic = false;
+    bool ended = false;
+    int endCode = -1;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    std::unique_ptr<HMENU__> menu;
+    std::unique_ptr<HMENU__> systemMenu;
+    std::vector<std::unique_ptr<HWND__>> children;
+
+    HWND__* Child(int controlId);
+};
+
+struct HBRUSH__ {
+    COLORREF color = 0;
+    bool stock = false;
+};
+
+struct HDC__ {
+    HWND__* wnd = nullptr; // the window whose client area it draws on
+    POINT origin{0, 0};    // added to every coordinate
+    HBRUSH__* brush = nullptr;
+};
+
+struct HICON__ {
+    UINT id = 0;
+};
+
+struct HINSTANCE__ {
+    const headless::ResourceSet* resources = nullptr;
+};
+
+namespace headless::detail {
+
+// Appends an event to the recording and returns it.
+Event& Record(EventKind kind, const HWND__* wnd = nullptr);
+
+// The default processing of a message nothing handled (the dialog manager's defaults).
+LRESULT DefaultProcessing(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The brush every new surface starts with.
+HBRUSH__* StockBrush();
+
+// Bookkeeping of live objects.
+extern int g_openSurfaces;
+extern int g_liveBrushes;
+extern int g_liveWindows;
+extern std::vector<HDC__*> g_surfaces;
+
+HICON IconOf(UINT id);
+
+} // namespace headless::detail

@@ -1,0 +1,463 @@
+// The headless back end's windows, menus and dialogs: the CWnd, CDialog and CMenu members that
+// would call the OS, and the driving entry points of Headless.h.
+//
+// Who owns what: a top-level window record is created by Open and owned by this file until
+// DestroyWindow; its controls and menus are owned by it. The CWnd is attached to it through the
+// handle map (CWnd::AttachPermanent), as on Win32.
+#include "CDC.h"
+#include "CWinApp.h"
+#include "HeadlessState.h"
+
+#include <utility>
+
+using headless::Event;
+using headless::EventKind;
+using headless::detail::Record;
+
+namespace {
+
+std::function<void(CDialog&)>& ModalDriver() {
+    static std::function<void(CDialog&)> driver;
+    return driver;
+}
+
+HWND__* TopLevel(HWND__* wnd) {
+    while (wnd && wnd->parent)
+        wnd = wnd->parent;
+    return wnd;
+}
+
+std::unique_ptr<HMENU__> BuildMenu(const std::vector<headless::MenuItemTemplate>& items) {
+    auto menu = std::make_unique<HMENU__>();
+    for (const auto& source : items) {
+        HMENU__::Item item;
+        item.id = source.id;
+        item.text = source.text ? source.text : "";
+        item.flags = (source.text ? 0 : MF_SEPARATOR) | (source.checked ? MF_CHECKED : 0);
+        if (!source.popup.empty())
+            item.popup = BuildMenu(source.popup);
+        menu->items.push_back(std::move(item));
+    }
+    return menu;
+}
+
+std::unique_ptr<HMENU__> DefaultSystemMenu() {
+    auto menu = std::make_unique<HMENU__>();
+    menu->items.push_back({SC_MOVE, 0, "&Move", nullptr});
+    menu->items.push_back({0, MF_SEPARATOR, "", nullptr});
+    menu->items.push_back({SC_CLOSE, 0, "&Close\tAlt+F4", nullptr});
+    return menu;
+}
+
+} // namespace
+
+HMENU__::Item* HMENU__::Find(UINT commandId) {
+    for (auto& item : items) {
+        if (item.popup) {
+            if (Item* found = item.popup->Find(commandId))
+                return found;
+        } else if (!(item.flags & MF_SEPARATOR) && item.id == commandId) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+HWND__* HWND__::Child(int controlId) {
+    for (auto& child : children)
+        if (child->id == controlId)
+            return child.get();
+    return nullptr;
+}
+
+namespace headless::detail {
+
+LRESULT DefaultProcessing(HWND wnd, UINT message, WPARAM wParam, LPARAM) {
+    if (!wnd)
+        return 0;
+    Event& event = Record(EventKind::Default, wnd);
+    event.id = message;
+    event.flags = static_cast<UINT>(wParam);
+    CWnd* object = CWnd::FromHandlePermanent(wnd);
+    switch (message) {
+    case WM_PAINT:
+        // Begins and ends painting: the background is erased if asked for, nothing is drawn.
+        event.flags = wnd->erasePending ? 1 : 0;
+        wnd->paintPending = false;
+        wnd->erasePending = false;
+        break;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE && object)
+            headless::Dispatch(*object, WM_CLOSE);
+        break;
+    case WM_CLOSE:
+        if (object)
+            headless::Dispatch(*object, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace headless::detail
+
+// ---- CWnd ----
+
+int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
+    // The box's modal loop serves the owner's pending repaint before anything else.
+    if (HWND__* top = TopLevel(m_hWnd))
+        if (CWnd* owner = FromHandlePermanent(top))
+            headless::ServePaint(*owner);
+    Event& event = Record(EventKind::MessageBox, m_hWnd);
+    event.text = text ? text : "";
+    event.caption = caption ? caption : "Error";
+    event.flags = type;
+    const Event copy = event;
+    if (headless::Recording().onMessageBox)
+        headless::Recording().onMessageBox(copy);
+    return IDOK;
+}
+
+void CWnd::Invalidate(BOOL erase) {
+    if (!m_hWnd)
+        return;
+    Record(EventKind::Invalidate, m_hWnd).flags = erase ? 1 : 0;
+    m_hWnd->paintPending = true;
+    m_hWnd->erasePending = m_hWnd->erasePending || erase;
+}
+
+void CWnd::UpdateWindow() {
+    if (!m_hWnd)
+        return;
+    Record(EventKind::UpdateWindow, m_hWnd);
+    if (CWnd* object = FromHandlePermanent(m_hWnd)) {
+        headless::ServePaint(*object);
+    } else {
+        // A control paints itself with its own window procedure.
+        m_hWnd->paintPending = false;
+        m_hWnd->erasePending = false;
+    }
+}
+
+BOOL CWnd::IsIconic() const {
+    return m_hWnd && m_hWnd->iconic;
+}
+
+void CWnd::GetClientRect(LPRECT rect) const {
+    *rect = RECT{0, 0, 0, 0};
+    if (m_hWnd)
+        *rect = RECT{0, 0, m_hWnd->clientWidth, m_hWnd->clientHeight};
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_hWnd)
+        return 0;
+    if (CWnd* object = FromHandlePermanent(m_hWnd))
+        return headless::Dispatch(*object, message, wParam, lParam);
+    return headless::detail::DefaultProcessing(m_hWnd, message, wParam, lParam);
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
+    if (!m_hWnd)
+        return nullptr;
+    Event& event = Record(EventKind::SetIcon, m_hWnd);
+    event.id = icon ? icon->id : 0;
+    event.flags = bigIcon ? 1 : 0;
+    HICON& slot = bigIcon ? m_hWnd->bigIcon : m_hWnd->smallIcon;
+    return std::exchange(slot, icon);
+}
+
+CMenu* CWnd::GetMenu() {
+    m_menuBar.m_hMenu = m_hWnd ? m_hWnd->menu.get() : nullptr;
+    return m_menuBar.m_hMenu ? &m_menuBar : nullptr;
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL revert) {
+    if (!m_hWnd || !m_hWnd->systemMenu)
+        return nullptr;
+    if (revert) {
+        m_hWnd->systemMenu = DefaultSystemMenu();
+        return nullptr;
+    }
+    m_systemMenu.m_hMenu = m_hWnd->systemMenu.get();
+    return &m_systemMenu;
+}
+
+CWnd* CWnd::GetDlgItem(int id) {
+    return WrapChild(m_hWnd ? m_hWnd->Child(id) : nullptr);
+}
+
+CDC* CWnd::GetDC() {
+    if (!m_hWnd)
+        return nullptr;
+    auto* surface = new HDC__;
+    surface->wnd = m_hWnd;
+    if (m_hWnd->parent) {
+        // Controls here are all of the static class, which draws with its parent's clipping.
+        surface->wnd = m_hWnd->parent;
+        surface->origin = POINT{m_hWnd->rect.left, m_hWnd->rect.top};
+    }
+    surface->brush = headless::detail::StockBrush();
+    headless::detail::g_surfaces.push_back(surface);
+    ++headless::detail::g_openSurfaces;
+    Record(EventKind::GetDC, surface->wnd).id = static_cast<UINT>(m_hWnd->id);
+
+    auto* dc = new CDC;
+    dc->m_hDC = surface;
+    dc->m_hWndOwner = surface->wnd;
+    return dc;
+}
+
+int CWnd::ReleaseDC(CDC* dc) {
+    if (!dc)
+        return 0;
+    dc->RestoreOriginalBrush();
+    HDC__* surface = dc->m_hDC;
+    Event& event = Record(EventKind::ReleaseDC, dc->m_hWndOwner);
+    event.id = m_hWnd ? static_cast<UINT>(m_hWnd->id) : 0;
+    auto& surfaces = headless::detail::g_surfaces;
+    for (auto it = surfaces.begin(); it != surfaces.end(); ++it)
+        if (*it == surface) {
+            surfaces.erase(it);
+            break;
+        }
+    --headless::detail::g_openSurfaces;
+    delete surface;
+    delete dc;
+    return 1;
+}
+
+void CWnd::SetDlgItemText(int id, LPCSTR text) {
+    HWND__* control = m_hWnd ? m_hWnd->Child(id) : nullptr;
+    if (!control)
+        return;
+    control->text = text ? text : "";
+    Record(EventKind::SetText, control).text = control->text;
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const {
+    HWND__* control = m_hWnd ? m_hWnd->Child(id) : nullptr;
+    text = control ? control->text.c_str() : "";
+    return text.GetLength();
+}
+
+BOOL CWnd::DestroyWindow() {
+    HWND__* wnd = m_hWnd;
+    if (!wnd)
+        return FALSE;
+    Record(EventKind::DestroyWindow, wnd);
+    headless::Dispatch(*this, WM_DESTROY);
+    headless::Dispatch(*this, WM_NCDESTROY);
+    if (m_hWnd == wnd)
+        m_hWnd = nullptr;
+    // Surfaces still open on the window go with it.
+    auto& surfaces = headless::detail::g_surfaces;
+    for (HDC__* surface : surfaces)
+        if (TopLevel(surface->wnd) == wnd)
+            surface->wnd = nullptr;
+    if (!wnd->parent) {
+        delete wnd;
+        --headless::detail::g_liveWindows;
+    }
+    return TRUE;
+}
+
+LRESULT CWnd::Default() {
+    return headless::detail::DefaultProcessing(m_hWnd, m_current.message, m_current.wParam,
+                                               m_current.lParam);
+}
+
+// ---- CDialog ----
+
+INT_PTR CDialog::DoModal() {
+    if (!headless::Open(*this))
+        return -1;
+    headless::ServePaint(*this);
+    if (ModalDriver())
+        ModalDriver()(*this);
+    if (m_hWnd && !m_hWnd->ended)
+        headless::PressKey(*this, VK_ESCAPE);
+    const int code = m_hWnd ? m_hWnd->endCode : IDCANCEL;
+    if (m_hWnd)
+        DestroyWindow();
+    return code;
+}
+
+void CDialog::EndDialog(int result) {
+    if (!m_hWnd)
+        return;
+    Record(EventKind::EndDialog, m_hWnd).id = static_cast<UINT>(result);
+    m_hWnd->ended = true;
+    m_hWnd->endCode = result;
+}
+
+// ---- CMenu ----
+
+DWORD CMenu::CheckMenuItem(UINT id, UINT check) {
+    Event& event = Record(EventKind::CheckMenuItem);
+    event.id = id;
+    event.flags = check & MF_CHECKED;
+    HMENU__::Item* item = m_hMenu ? m_hMenu->Find(id) : nullptr;
+    if (!item) {
+        event.text = "missing";
+        return 0xFFFFFFFF;
+    }
+    const DWORD previous = item->flags & MF_CHECKED;
+    item->flags = (item->flags & ~static_cast<UINT>(MF_CHECKED)) | (check & MF_CHECKED);
+    return previous;
+}
+
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCSTR text) {
+    if (!m_hMenu)
+        return FALSE;
+    Event& event = Record(EventKind::AppendMenu);
+    event.id = static_cast<UINT>(id);
+    event.flags = flags;
+    event.text = text ? text : "";
+    m_hMenu->items.push_back(
+        {(flags & MF_SEPARATOR) ? 0 : static_cast<UINT>(id), flags, event.text, nullptr});
+    return TRUE;
+}
+
+UINT CMenu::GetMenuState(UINT id, UINT) const {
+    HMENU__::Item* item = m_hMenu ? m_hMenu->Find(id) : nullptr;
+    return item ? item->flags : 0xFFFFFFFF;
+}
+
+// ---- Driving ----
+
+namespace headless {
+
+bool Open(CDialog& dlg) {
+    const ResourceSet& resources = ModuleResources();
+    const DialogTemplate* source = nullptr;
+    for (const auto& candidate : resources.dialogs)
+        if (candidate.id == dlg.m_nIDTemplate)
+            source = &candidate;
+    if (!source)
+        return false;
+
+    auto* wnd = new HWND__;
+    ++detail::g_liveWindows;
+    wnd->text = source->caption ? source->caption : "";
+    wnd->clientWidth = source->clientWidth;
+    wnd->clientHeight = source->clientHeight;
+    for (const auto& menu : resources.menus)
+        if (source->menuId != 0 && menu.id == source->menuId)
+            wnd->menu = BuildMenu(menu.items);
+    if (source->systemMenu)
+        wnd->systemMenu = DefaultSystemMenu();
+    for (const auto& control : source->controls) {
+        auto child = std::make_unique<HWND__>();
+        child->id = control.id;
+        child->parent = wnd;
+        child->rect = control.rect;
+        child->clientWidth = control.rect.Width();
+        child->clientHeight = control.rect.Height();
+        wnd->children.push_back(std::move(child));
+    }
+    dlg.AttachPermanent(wnd);
+    detail::Record(EventKind::CreateWindow, wnd).text = wnd->text;
+    // A new window is invalid until its first paint.
+    wnd->paintPending = true;
+    wnd->erasePending = true;
+    Dispatch(dlg, WM_INITDIALOG);
+    return true;
+}
+
+LRESULT Dispatch(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND hWnd = wnd.m_hWnd;
+    if (!hWnd)
+        return 0;
+    LRESULT result = 0;
+    if (wnd.OnWndMsg(message, wParam, lParam, &result))
+        return result;
+    if (message == WM_NCDESTROY || message == WM_DESTROY)
+        return 0;
+    return detail::DefaultProcessing(hWnd, message, wParam, lParam);
+}
+
+bool ServePaint(CWnd& wnd) {
+    if (!wnd.m_hWnd || !wnd.m_hWnd->paintPending)
+        return false;
+    Dispatch(wnd, WM_PAINT);
+    return true;
+}
+
+bool IsPaintPending(const CWnd& wnd) {
+    return wnd.m_hWnd && wnd.m_hWnd->paintPending;
+}
+
+LRESULT Click(CWnd& wnd, int x, int y) {
+    return Dispatch(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+}
+
+LRESULT Command(CWnd& wnd, UINT id) {
+    return Dispatch(wnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+LRESULT SysCommand(CWnd& wnd, UINT id) {
+    return Dispatch(wnd, WM_SYSCOMMAND, id, 0);
+}
+
+void PressKey(CWnd& wnd, UINT virtualKey) {
+    if (virtualKey == VK_RETURN)
+        Dispatch(wnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    else if (virtualKey == VK_ESCAPE)
+        Dispatch(wnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+bool HasEnded(const CWnd& wnd) {
+    return wnd.m_hWnd && wnd.m_hWnd->ended;
+}
+
+int EndCode(const CWnd& wnd) {
+    return wnd.m_hWnd ? wnd.m_hWnd->endCode : -1;
+}
+
+std::string ControlText(const CWnd& wnd, int id) {
+    HWND__* control = wnd.m_hWnd ? wnd.m_hWnd->Child(id) : nullptr;
+    return control ? control->text : std::string();
+}
+
+void SetControlText(CWnd& wnd, int id, const std::string& text) {
+    if (HWND__* control = wnd.m_hWnd ? wnd.m_hWnd->Child(id) : nullptr)
+        control->text = text;
+}
+
+bool IsChecked(CWnd& wnd, UINT commandId) {
+    CMenu* menu = wnd.GetMenu();
+    if (!menu)
+        return false;
+    const UINT state = menu->GetMenuState(commandId, MF_BYCOMMAND);
+    return state != 0xFFFFFFFF && (state & MF_CHECKED);
+}
+
+void SetIconic(CWnd& wnd, bool iconic) {
+    if (wnd.m_hWnd)
+        wnd.m_hWnd->iconic = iconic;
+}
+
+void SetClientSize(CWnd& wnd, int width, int height) {
+    if (wnd.m_hWnd) {
+        wnd.m_hWnd->clientWidth = width;
+        wnd.m_hWnd->clientHeight = height;
+    }
+}
+
+void SetModalDriver(std::function<void(CDialog&)> driver) {
+    ModalDriver() = std::move(driver);
+}
+
+int OpenSurfaceCount() {
+    return detail::g_openSurfaces;
+}
+int LiveBrushCount() {
+    return detail::g_liveBrushes;
+}
+int LiveWindowCount() {
+    return detail::g_liveWindows;
+}
+
+} // namespace headless
