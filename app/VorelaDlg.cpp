@@ -1,0 +1,316 @@
+// The game window: start-up of the first game, painting of the board and the labels, the turn
+// flow of a click and the menu commands.
+#include "VorelaDlg.h"
+
+#include "Credits.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Everything the window says, in Windows-1252. A string is split where an escape is followed by a
+// letter that would otherwise continue it ("Cr\xE9" "ditos").
+const char kCaptionInfo[] = "INFORMA\xC7\xC3O";
+const char kCaptionWarning[] = "ATEN\xC7\xC3O";
+const char kCaptionCredits[] = "Cr\xE9"
+                               "ditos";
+const char kCaptionAbout[] = "Sobre o Vorela";
+
+const char kTextGameAlreadyOver[] = "O jogo acabou. Comece outro!";
+const char kTextInvalidMove[] = "Jogada inv\xE1lida, tente outra vez!";
+const char kTextCpuPasses[] = "O computador n\xE3o tem jogadas e passa a vez.";
+const char kTextPlayerPasses[] = "Voc\xEA n\xE3o tem jogadas e passa a vez.";
+const char kTextGameEnd[] = "Fim do Jogo!";
+const char kTextCredits[] = "Grupo: \n"
+                            "\n" VORELA_CREDITS_NAME1 "\n"
+                            "E-mail: " VORELA_CREDITS_EMAIL1 "\n"
+                            "\n" VORELA_CREDITS_NAME2 "\n"
+                            "E-mail: " VORELA_CREDITS_EMAIL2;
+const char kTextAboutName[] = "Vorela";
+const char kTextAboutVersion[] = "Vers\xE3o ";
+
+const char kFormatCpuScore[] = "Pontua\xE7\xE3o da CPU: %d";
+const char kFormatPlayerScore[] = "Pontua\xE7\xE3o do Jogador: %d";
+
+// Board geometry in client pixels: 30-pixel squares, the first 10 pixels from the left and top.
+constexpr int kMargin = 10;
+constexpr int kSquare = 30;
+constexpr int kDiscInset = 5;
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// A system-menu command of the program must keep the low four bits clear and stay below the
+// system's own commands.
+static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX, "IDM_ABOUTBOX low bits");
+static_assert(IDM_ABOUTBOX < 0xF000, "IDM_ABOUTBOX range");
+
+} // namespace
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CVorelaDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_LBUTTONDOWN()
+    ON_COMMAND(ID_MOBILIDADE, OnMobilidade)
+    ON_COMMAND(ID_POSICIONAL, OnPosicional)
+    ON_COMMAND(ID_COMPUTADOR, OnComputador)
+    ON_COMMAND(ID_JOGADOR, OnJogador)
+    ON_COMMAND(ID_DIFICIL, OnDificil)
+    ON_COMMAND(ID_FACIL, OnFacil)
+    ON_COMMAND(ID_MEDIO, OnMedio)
+    ON_COMMAND(ID_SAIR, OnSair)
+    ON_COMMAND(ID_CREDITOS, OnCreditos)
+    ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+// clang-format on
+
+CVorelaDlg::CVorelaDlg(CWnd* parent) : CDialog(IDD_VORELA_DIALOG, parent) {
+    CWinApp* app = AfxGetApp();
+    m_hIcon = app ? app->LoadIcon(IDR_MAINFRAME) : nullptr;
+}
+
+void CVorelaDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_CPU_SCORE, m_strCpuScore);
+    DDX_Text(dx, IDC_PLAYER_SCORE, m_strPlayerScore);
+}
+
+BOOL CVorelaDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    if (CMenu* systemMenu = GetSystemMenu(FALSE)) {
+        CString about;
+        about.LoadString(IDS_ABOUTBOX);
+        if (!about.IsEmpty()) {
+            systemMenu->AppendMenu(MF_SEPARATOR);
+            systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    StartFirstGame();
+    Invalidate(TRUE);
+    return TRUE;
+}
+
+// ---- Painting ----
+
+void CVorelaDlg::OnPaint() {
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+
+        const int cxIcon = GetSystemMetrics(SM_CXICON);
+        const int cyIcon = GetSystemMetrics(SM_CYICON);
+        CRect rect;
+        GetClientRect(&rect);
+        const int x = (rect.Width() - cxIcon + 1) / 2;
+        const int y = (rect.Height() - cyIcon + 1) / 2;
+        dc.DrawIcon(x, y, m_hIcon);
+    } else {
+        CDialog::OnPaint();
+    }
+    DrawSquares();
+    DrawDiscs();
+}
+
+void CVorelaDlg::DrawSquares() {
+    CBrush black(kBlack);
+    CBrush white(kWhite);
+
+    CWnd* board = GetDlgItem(IDC_BOARD);
+    CDC* dc = board ? board->GetDC() : nullptr;
+    if (!dc)
+        return;
+    board->Invalidate(TRUE);
+    board->UpdateWindow();
+
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r) {
+            dc->SelectObject((c + r) % 2 == 0 ? &black : &white);
+            dc->Rectangle(kMargin + kSquare * c, kMargin + kSquare * r, kMargin + kSquare * (c + 1),
+                          kMargin + kSquare * (r + 1));
+        }
+
+    // The surface goes back first; the brushes go when the function returns, white then black.
+    board->ReleaseDC(dc);
+}
+
+void CVorelaDlg::DrawDiscs() {
+    CBrush player(m_crPlayer);
+    CBrush cpu(m_crCpu);
+
+    CWnd* board = GetDlgItem(IDC_BOARD);
+    CDC* dc = board ? board->GetDC() : nullptr;
+    if (dc) {
+        board->Invalidate(TRUE);
+        board->UpdateWindow();
+        for (int c = 0; c < 8; ++c)
+            for (int r = 0; r < 8; ++r) {
+                if (m_board[c][r] == kEmpty)
+                    continue;
+                dc->SelectObject(m_board[c][r] == kCpu ? &cpu : &player);
+                dc->Ellipse(kMargin + kDiscInset + kSquare * c, kMargin + kDiscInset + kSquare * r,
+                            kMargin - kDiscInset + kSquare * (c + 1),
+                            kMargin - kDiscInset + kSquare * (r + 1));
+            }
+    }
+
+    CountDiscs();
+    m_strCpuScore.Format(kFormatCpuScore, m_nCpuDiscs);
+    m_strPlayerScore.Format(kFormatPlayerScore, m_nPlayerDiscs);
+    UpdateData(FALSE);
+
+    // The surface goes back first; the brushes go when the function returns, computer's first.
+    if (dc)
+        board->ReleaseDC(dc);
+}
+
+// ---- The turn flow ----
+
+void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
+    if (m_bGameOver) {
+        MessageBox(kTextGameAlreadyOver, kCaptionInfo, MB_OK);
+        return;
+    }
+
+    // Truncating division: the 10-pixel margin left of and above the board belongs to column 0
+    // and row 0.
+    const int col = (point.x - kMargin) / kSquare;
+    const int row = (point.y - kMargin) / kSquare;
+
+    if (col < 0 || col > 7 || row < 0 || row > 7) {
+        // Off the board (the labels below it, the strip right of it): no square, no message; the
+        // click ends like any other that makes no move.
+    } else if (m_board[col][row] != kEmpty) {
+        MessageBox(kTextInvalidMove, kCaptionWarning, MB_OK);
+    } else if (m_nTurn == kPlayer) {
+        m_board[col][row] = m_nTurn;
+        if (!ApplyMove(col, row)) {
+            MessageBox(kTextInvalidMove, kCaptionWarning, MB_OK);
+            m_board[col][row] = kEmpty;
+        } else {
+            m_nTurn = kCpu;
+            Invalidate(TRUE);
+            if (!Minimax(kCpu, 0, 0, -1)) {
+                MessageBox(kTextCpuPasses, kCaptionInfo, MB_OK);
+                m_nTurn = kPlayer;
+                CountMobility();
+                if (m_nPlayerMobility == 0) {
+                    Invalidate(TRUE);
+                    MessageBox(kTextGameEnd, kCaptionInfo, MB_OK);
+                    m_bGameOver = true;
+                    return;
+                }
+            }
+            // The human passes for as long as the computer can go on moving.
+            CountMobility();
+            while (m_nPlayerMobility == 0) {
+                MessageBox(kTextPlayerPasses, kCaptionInfo, MB_OK);
+                m_nTurn = kCpu;
+                if (!Minimax(kCpu, 0, 0, -1)) {
+                    Invalidate(TRUE);
+                    MessageBox(kTextGameEnd, kCaptionInfo, MB_OK);
+                    m_bGameOver = true;
+                    return;
+                }
+                m_nTurn = kPlayer;
+                Invalidate(TRUE);
+                CountMobility();
+            }
+        }
+    }
+
+    Invalidate(TRUE);
+    CDialog::OnLButtonDown(flags, point);
+}
+
+// ---- System menu ----
+
+void CVorelaDlg::OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX)
+        ShowAboutBox();
+    else
+        CDialog::OnSysCommand(id, lParam);
+}
+
+void CVorelaDlg::ShowAboutBox() {
+    CString text(kTextAboutName);
+    const CString version = AfxGetFileVersion();
+    if (!version.IsEmpty()) {
+        text += "\n";
+        text += kTextAboutVersion;
+        text += version;
+    }
+    MessageBox(text, kCaptionAbout, MB_OK);
+}
+
+// ---- Level and strategy ----
+
+void CVorelaDlg::OnFacil() {
+    SetMaxDepth(kDepthEasy);
+    if (CMenu* menu = GetMenu()) {
+        menu->CheckMenuItem(ID_FACIL, MF_CHECKED);
+        menu->CheckMenuItem(ID_MEDIO, MF_UNCHECKED);
+        menu->CheckMenuItem(ID_DIFICIL, MF_UNCHECKED);
+    }
+}
+
+void CVorelaDlg::OnMedio() {
+    SetMaxDepth(kDepthMedium);
+    if (CMenu* menu = GetMenu()) {
+        menu->CheckMenuItem(ID_FACIL, MF_UNCHECKED);
+        menu->CheckMenuItem(ID_MEDIO, MF_CHECKED);
+        menu->CheckMenuItem(ID_DIFICIL, MF_UNCHECKED);
+    }
+}
+
+void CVorelaDlg::OnDificil() {
+    SetMaxDepth(kDepthHard);
+    if (CMenu* menu = GetMenu()) {
+        menu->CheckMenuItem(ID_FACIL, MF_UNCHECKED);
+        menu->CheckMenuItem(ID_MEDIO, MF_UNCHECKED);
+        menu->CheckMenuItem(ID_DIFICIL, MF_CHECKED);
+    }
+}
+
+void CVorelaDlg::OnPosicional() {
+    SelectStrategy(Strategy::Positional);
+    if (CMenu* menu = GetMenu()) {
+        menu->CheckMenuItem(ID_POSICIONAL, MF_CHECKED);
+        menu->CheckMenuItem(ID_MOBILIDADE, MF_UNCHECKED);
+    }
+}
+
+void CVorelaDlg::OnMobilidade() {
+    SelectStrategy(Strategy::Mobility);
+    if (CMenu* menu = GetMenu()) {
+        menu->CheckMenuItem(ID_POSICIONAL, MF_UNCHECKED);
+        menu->CheckMenuItem(ID_MOBILIDADE, MF_CHECKED);
+    }
+}
+
+// ---- Game commands ----
+
+void CVorelaDlg::OnJogador() {
+    ResetGame(kPlayer);
+    Invalidate(TRUE);
+}
+
+void CVorelaDlg::OnComputador() {
+    ResetGame(kCpu);
+    // In the initial position the computer always has a move.
+    Minimax(kCpu, 0, 0, -1);
+    Invalidate(TRUE);
+}
+
+void CVorelaDlg::OnCreditos() {
+    MessageBox(kTextCredits, kCaptionCredits, MB_OK);
+}
+
+void CVorelaDlg::OnSair() {
+    // Ends the process here, window and all; what is registered for process exit still runs.
+    std::exit(1);
+}

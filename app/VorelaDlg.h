@@ -1,0 +1,49 @@
+// The game window: a modal dialog that owns the whole game record (it is a GameState) and holds
+// the handlers of the menu commands, the click and the paint.
+#pragma once
+
+#include "Afx.h"
+#include "GameState.h"
+#include "resource.h"
+
+class CVorelaDlg : public CDialog, public GameState {
+public:
+    explicit CVorelaDlg(CWnd* parent = nullptr);
+    ~CVorelaDlg() override = default;
+
+    // The texts of the two score labels and the window's icon, after the game record.
+    CString m_strCpuScore;
+    CString m_strPlayerScore;
+    HICON m_hIcon;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+
+    // Called on WM_PAINT: the icon while minimised, then the whole board and the labels.
+    void OnPaint();
+    void DrawSquares();
+    void DrawDiscs();
+
+    // Called on a left-button press: the human's move, the computer's answer, passes, game end.
+    void OnLButtonDown(UINT flags, CPoint point);
+
+    // Called on a system-menu command: the about box, or the default handling.
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void ShowAboutBox();
+
+    // Called on the level and strategy commands.
+    void OnFacil();
+    void OnMedio();
+    void OnDificil();
+    void OnPosicional();
+    void OnMobilidade();
+
+    // Called on the new-game, credits and exit commands.
+    void OnJogador();
+    void OnComputador();
+    void OnCreditos();
+    void OnSair();
+
+    DECLARE_MESSAGE_MAP()
+};
