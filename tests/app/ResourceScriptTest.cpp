@@ -1,0 +1,144 @@
+// The headless resources against the resource script of the Windows program: the same menu bar
+// (texts, ids, check marks at start), string, icon, window template and file version, so the
+// native tests see the window the program shows.
+#include "Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text of a resource-script string: octal escapes become their Windows-1252 bytes.
+std::string Unescape(const std::string& quoted) {
+    std::string text;
+    for (size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 3 < quoted.size() + 1 && quoted[i + 1] >= '0' &&
+            quoted[i + 1] <= '7') {
+            text += static_cast<char>(std::stoi(quoted.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            text += quoted[i];
+        }
+    }
+    return text;
+}
+
+class ResourceScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        script = ReadFile(VORELA_SOURCE_DIR "/res/Vorela.rc");
+        if (script.empty())
+            GTEST_SKIP() << "no res/Vorela.rc";
+        const std::string header = ReadFile(VORELA_SOURCE_DIR "/app/resource.h");
+        const std::regex define(R"(#define\s+(\w+)\s+(0x[0-9A-Fa-f]+|\d+))");
+        for (std::sregex_iterator it(header.begin(), header.end(), define), end; it != end; ++it)
+            ids[(*it)[1]] = static_cast<UINT>(std::stoul((*it)[2], nullptr, 0));
+    }
+
+    UINT Id(const std::string& name) {
+        EXPECT_TRUE(ids.count(name)) << name << " is not in resource.h";
+        return ids[name];
+    }
+
+    std::string script;
+    std::map<std::string, UINT> ids;
+    const headless::ResourceSet& resources = headless::ModuleResources();
+};
+
+TEST_F(ResourceScript, MenuBarMatches) {
+    // POPUP "text" opens a drop-down menu; MENUITEM "text", ID[, CHECKED] is one of its items.
+    std::vector<headless::MenuItemTemplate> fromScript;
+    std::vector<std::string> texts;
+    const std::regex line(R"re((POPUP|MENUITEM)\s+"([^"]*)"(?:\s*,\s*(\w+))?(\s*,\s*CHECKED)?)re");
+    for (std::sregex_iterator it(script.begin(), script.end(), line), end; it != end; ++it) {
+        const std::string text = Unescape((*it)[2]);
+        if ((*it)[1] == "POPUP") {
+            fromScript.push_back({nullptr, 0, false, {}});
+            texts.push_back(text);
+        } else {
+            ASSERT_FALSE(fromScript.empty());
+            fromScript.back().popup.push_back({nullptr, Id((*it)[3]), (*it)[4].matched, {}});
+            texts.push_back(text);
+        }
+    }
+
+    const headless::MenuTemplate* menu = nullptr;
+    for (const auto& candidate : resources.menus)
+        if (candidate.id == Id("IDR_MENU"))
+            menu = &candidate;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->items.size(), fromScript.size());
+    size_t t = 0;
+    for (size_t p = 0; p < fromScript.size(); ++p) {
+        const auto& popup = menu->items[p];
+        EXPECT_EQ(popup.text, texts[t++]) << "drop-down menu " << p;
+        ASSERT_EQ(popup.popup.size(), fromScript[p].popup.size()) << "drop-down menu " << p;
+        for (size_t i = 0; i < popup.popup.size(); ++i) {
+            SCOPED_TRACE(texts[t]);
+            EXPECT_EQ(popup.popup[i].text, texts[t++]);
+            EXPECT_EQ(popup.popup[i].id, fromScript[p].popup[i].id);
+            EXPECT_EQ(popup.popup[i].checked, fromScript[p].popup[i].checked);
+        }
+    }
+}
+
+TEST_F(ResourceScript, StringIconVersionAndTemplateMatch) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(script, m, std::regex(R"re(IDS_ABOUTBOX\s+"([^"]*)")re")));
+    ASSERT_EQ(resources.strings.size(), 1u);
+    EXPECT_EQ(resources.strings[0].id, Id("IDS_ABOUTBOX"));
+    EXPECT_EQ(resources.strings[0].text, Unescape(m[1]));
+
+    ASSERT_TRUE(std::regex_search(script, m, std::regex(R"((\w+)\s+ICON\b)")));
+    EXPECT_EQ(resources.icons, std::vector<UINT>{Id(m[1])});
+
+    ASSERT_TRUE(std::regex_search(
+        script, m, std::regex(R"(FILEVERSION\s+(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+))")));
+    EXPECT_EQ(resources.fileVersion, std::string(m[1]) + "." + std::string(m[2]) + "." +
+                                         std::string(m[3]) + "." + std::string(m[4]));
+
+    // Dialog units in pixels at the base units of 8-point MS Sans Serif, 6 by 13 pixels.
+    auto px = [](const std::string& units) { return std::stoi(units) * 6 / 4; };
+    auto py = [](const std::string& units) { return std::stoi(units) * 13 / 8; };
+    ASSERT_TRUE(std::regex_search(
+        script, m, std::regex(R"((\w+)\s+DIALOGEX\s+\d+\s*,\s*\d+\s*,\s*(\d+)\s*,\s*(\d+))")));
+    ASSERT_EQ(resources.dialogs.size(), 1u);
+    const headless::DialogTemplate& dialog = resources.dialogs[0];
+    EXPECT_EQ(dialog.id, Id(m[1]));
+    EXPECT_EQ(dialog.clientWidth, px(m[2]));
+    EXPECT_EQ(dialog.clientHeight, py(m[3]));
+    ASSERT_TRUE(std::regex_search(script, m, std::regex(R"re(CAPTION\s+"([^"]*)")re")));
+    EXPECT_EQ(dialog.caption, Unescape(m[1]));
+    ASSERT_TRUE(std::regex_search(script, m, std::regex(R"(\bMENU\s+(\w+))")));
+    EXPECT_EQ(dialog.menuId, Id(m[1]));
+
+    const std::regex control(
+        R"re(LTEXT\s+"[^"]*"\s*,\s*(\w+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+))re");
+    size_t i = 0;
+    for (std::sregex_iterator it(script.begin(), script.end(), control), end; it != end;
+         ++it, ++i) {
+        const auto& c = *it;
+        ASSERT_LT(i, dialog.controls.size());
+        SCOPED_TRACE(c[1].str());
+        EXPECT_EQ(dialog.controls[i].id, static_cast<int>(Id(c[1])));
+        const CRect expected(px(c[2]), py(c[3]),
+                             px(std::to_string(std::stoi(c[2]) + std::stoi(c[4]))),
+                             py(std::to_string(std::stoi(c[3]) + std::stoi(c[5]))));
+        EXPECT_TRUE(dialog.controls[i].rect == expected);
+    }
+    EXPECT_EQ(i, dialog.controls.size());
+}
+
+} // namespace
