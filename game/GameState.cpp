@@ -3,7 +3,9 @@
 
 #include "Tables.h"
 
-GameState::GameState() { StartFirstGame(); }
+GameState::GameState() {
+    StartFirstGame();
+}
 
 void GameState::StartFirstGame() {
     ResetGame(kPlayer);
@@ -46,7 +48,9 @@ void GameState::LoadWorkBoard() {
             m_work[c][r] = m_board[c][r];
 }
 
-int GameState::ApplyMove(int col, int row) { return ApplyMoveOn(col, row, m_board); }
+int GameState::ApplyMove(int col, int row) {
+    return ApplyMoveOn(col, row, m_board);
+}
 
 int GameState::ApplyMoveOn(int col, int row, Board board) {
     const int mover = board[col][row];
@@ -102,7 +106,9 @@ void GameState::CountMobility() {
         }
 }
 
-void GameState::SetMaxDepth(int depth) { m_nMaxDepth = depth; }
+void GameState::SetMaxDepth(int depth) {
+    m_nMaxDepth = depth;
+}
 
 void GameState::SelectStrategy(Strategy strategy) {
     m_bPositional = strategy == Strategy::Positional;

@@ -17,10 +17,17 @@ inline void LoadPosition(Board& board, const PositionText& rows) {
             throw std::invalid_argument("position row is not 8 squares: " + row);
         for (int c = 0; c < 8; ++c) {
             switch (row[c]) {
-            case '.': board[c][r] = kEmpty; break;
-            case 'B': board[c][r] = kCpu; break;
-            case 'R': board[c][r] = kPlayer; break;
-            default: throw std::invalid_argument("bad square in position row: " + row);
+            case '.':
+                board[c][r] = kEmpty;
+                break;
+            case 'B':
+                board[c][r] = kCpu;
+                break;
+            case 'R':
+                board[c][r] = kPlayer;
+                break;
+            default:
+                throw std::invalid_argument("bad square in position row: " + row);
             }
         }
     }
@@ -31,7 +38,10 @@ inline std::string PositionString(const Board& board) {
     std::string text;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c)
-            text += board[c][r] == kEmpty ? '.' : board[c][r] == kCpu ? 'B' : board[c][r] == kPlayer ? 'R' : '?';
+            text += board[c][r] == kEmpty    ? '.'
+                    : board[c][r] == kCpu    ? 'B'
+                    : board[c][r] == kPlayer ? 'R'
+                                             : '?';
         text += '\n';
     }
     return text;
