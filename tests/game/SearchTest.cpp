@@ -190,4 +190,44 @@ TEST(Search, NoValueIsReplacedByTheNextChild) {
     }
 }
 
+struct RootCase {
+    const char* name;
+    PositionText position;
+    int col, row;
+    bool
+        positionalDiffers; // the positional strategy, which never values a line -1, plays elsewhere
+};
+
+const RootCase kRootCases[] = {
+    // Equal mobility counts, three computer moves: -3 is replaced by the better -1, which as
+    // "no value" is replaced by the worse -7, so the third move is played.
+    {"-3, -1, -7 plays the third move",
+     {"........", "........", ".....R..", "....B...", "........", ".....B..", "...R..RB",
+      "..B....R"},
+     6,
+     1,
+     true},
+    // 3 stands: the -1 of the second move is worse, and the third move's human node is cut off
+    // at -5.
+    {"3, -1, -5 plays the first move",
+     {"...B....", "..R.R...", ".....B..", "........", "B.......", ".R..B...", "....R...",
+      "......BR"},
+     1,
+     2,
+     false},
+};
+
+TEST(Search, NoValueAtTheRoot) {
+    for (const RootCase& rc : kRootCases) {
+        SCOPED_TRACE(rc.name);
+        GameState g = Prepare(rc.position, {kDepthEasy, Strategy::Mobility});
+        EXPECT_EQ(g.Minimax(1, 0, 0, -1), 1);
+        EXPECT_EQ(g.m_board[rc.col][rc.row], kCpu);
+        EXPECT_EQ(g.m_nCpuMobility, g.m_nPlayerMobility);
+        GameState p = Prepare(rc.position, {kDepthEasy, Strategy::Positional});
+        EXPECT_EQ(p.Minimax(1, 0, 0, -1), 1);
+        EXPECT_EQ(p.m_board[rc.col][rc.row] != kCpu, rc.positionalDiffers);
+    }
+}
+
 } // namespace
