@@ -15,6 +15,10 @@
 //       a whole game, the human playing a random legal move, from the first seed on at which
 //       the game meets the wish ("passes": each side passes at least once before the end):
 //       prints "seed N", then per click "click COL ROW", its boxes and "board BOARD"
+//   ExpectedPlay differ DEPTH STRATEGY DEPTH2 STRATEGY2 SEED
+//       a game with the first settings and a random human, up to the first position in which
+//       some move of the human gets another answer with the second settings than with the
+//       first: prints "seed N", "click COL ROW" per move of the way there, then "differ COL ROW"
 // STRATEGY is "positional" or "mobility".
 #include "GameState.h"
 
@@ -158,8 +162,55 @@ bool HasPassesBeforeEnd(const std::vector<Click>& clicks) {
 int Usage() {
     std::fprintf(stderr, "usage: ExpectedPlay click DEPTH STRATEGY OVER COL ROW BOARD\n"
                          "       ExpectedPlay computer-first DEPTH STRATEGY\n"
-                         "       ExpectedPlay game DEPTH STRATEGY SEED [passes]\n");
+                         "       ExpectedPlay game DEPTH STRATEGY SEED [passes]\n"
+                         "       ExpectedPlay differ DEPTH STRATEGY DEPTH2 STRATEGY2 SEED\n");
     return 2;
+}
+
+// The outcome of a click with the settings of `settings` on the position of `game`: its boxes
+// and the board after it.
+std::string Outcome(const GameState& game, const GameState& settings, int col, int row) {
+    GameState trial = game;
+    trial.m_nMaxDepth = settings.m_nMaxDepth;
+    trial.m_bPositional = settings.m_bPositional;
+    trial.m_bMobility = settings.m_bMobility;
+    std::string text;
+    for (const std::string& box : PlayClick(trial, col, row))
+        text += box + " ";
+    return text + BoardText(trial.m_board);
+}
+
+int Differ(char** argv) {
+    GameState first, second;
+    if (!Configure(first, argv[2], argv[3]) || !Configure(second, argv[4], argv[5]))
+        return Usage();
+    unsigned start = (unsigned)std::strtoul(argv[6], nullptr, 10);
+    for (unsigned seed = start; seed < start + 1000; ++seed) {
+        GameState game = first;
+        game.ResetGame(kPlayer);
+        unsigned state = seed;
+        std::vector<std::pair<int, int>> path;
+        while (!game.m_bGameOver) {
+            std::vector<std::pair<int, int>> moves = HumanMoves(game);
+            if (moves.empty())
+                break;
+            for (auto [col, row] : moves) {
+                if (Outcome(game, first, col, row) != Outcome(game, second, col, row)) {
+                    std::printf("seed %u\n", seed);
+                    for (auto [c, r] : path)
+                        std::printf("click %d %d\n", c, r);
+                    std::printf("differ %d %d\n", col, row);
+                    return 0;
+                }
+            }
+            state = state * 1103515245u + 12345u;
+            auto [col, row] = moves[(state >> 16) % moves.size()];
+            PlayClick(game, col, row);
+            path.emplace_back(col, row);
+        }
+    }
+    std::fprintf(stderr, "ExpectedPlay: the two settings play alike in every game tried\n");
+    return 1;
 }
 
 } // namespace
@@ -168,6 +219,8 @@ int main(int argc, char** argv) {
     if (argc < 4)
         return Usage();
     std::string command = argv[1];
+    if (command == "differ")
+        return argc == 7 ? Differ(argv) : Usage();
     GameState game;
     if (!Configure(game, argv[2], argv[3]))
         return Usage();

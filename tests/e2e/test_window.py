@@ -15,6 +15,7 @@ import sys
 import tempfile
 import unittest
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamewindow import BOXES, INITIAL_BOARD, Session, WindowError, board_rows, wait_for  # noqa: E402
 
@@ -60,7 +61,7 @@ class WindowTest(unittest.TestCase):
         for name, value in [("VORELA_EXE", EXE), ("VORELA_PROBE", PROBE),
                             ("VORELA_EXPECT", EXPECT), ("VORELA_E2E_PREFIX", PREFIX)]:
             if not value:
-                raise unittest.SkipTest(name + " is not set")
+                raise RuntimeError(name + " is not set (the test's CMake sets it)")
         cls.session = Session(EXE, PROBE, PREFIX, SHOTS).__enter__()
 
     @classmethod
@@ -116,21 +117,6 @@ class WindowTest(unittest.TestCase):
         self.assertLabels(after, what)
         self.over = over
         return after
-
-    def differing_move(self, board, depth, strategy):
-        """A legal move of the human after which the computer answers differently with the
-        given settings than with the ones in force; None if there is none."""
-        for i in range(64):
-            col, row = i % 8, i // 8
-            if board[i] != ".":
-                continue
-            boxes, now, _ = expected_click(self.depth, self.strategy, board, col, row)
-            if "invalid" in boxes:
-                continue
-            _, then, _ = expected_click(depth, strategy, board, col, row)
-            if now != then:
-                return col, row
-        return None
 
     def first_legal_move(self, board):
         for i in range(64):
@@ -201,10 +187,7 @@ class MoveTest(WindowTest):
 
 
 class SettingsTest(WindowTest):
-    def test_level_and_strategy_change_checks_and_play(self):
-        board = self.play(*self.first_legal_move(INITIAL_BOARD), what="first move, Easy")
-
-        # Levels and strategies, by keys and by mouse; each moves only its group's check mark.
+    def test_check_marks_follow_the_settings(self):
         cases = [  # (name, action, level checks, strategy checks)
             ("Médio by keys", lambda: self.set_level(1), [False, True, False], [True, False]),
             ("Difícil by mouse", lambda: self.set_level(2, "mouse"), [False, False, True],
@@ -214,25 +197,42 @@ class SettingsTest(WindowTest):
              [False, True]),
             ("Posicional by mouse", lambda: self.set_strategy(False, "mouse"),
              [False, False, True], [True, False]),
-            ("Médio by mouse", lambda: self.set_level(1, "mouse"), [False, True, False],
+            ("Fácil by mouse", lambda: self.set_level(0, "mouse"), [True, False, False],
              [True, False]),
         ]
         for name, action, levels, strategies in cases:
             action()
             self.assertEqual(self.game.checks(NIVEL), levels, name + ": level checks")
             self.assertEqual(self.game.checks(ESTRATEGIA), strategies, name + ": strategy checks")
-            self.assertEqual(self.game.board(), board, name + ": the board is unchanged")
+            self.assertEqual(self.game.board(), INITIAL_BOARD, name + ": the board is unchanged")
 
-        # The next move is searched with the new setting: pick one where the settings differ.
-        settings = (self.depth, self.strategy)
-        self.depth, self.strategy = 2, "positional"
-        move = self.differing_move(board, *settings)
-        self.depth, self.strategy = settings
-        self.assertIsNotNone(move, "a move on which the settings differ\n" + board_rows(board))
-        board = self.play(*move, what="move after the change to Médio")
-
-        self.set_strategy(True)
-        board = self.play(*self.first_legal_move(board), what="move after Mobilidade")
+    def test_a_change_counts_from_the_next_move(self):
+        # Each case: a game with the settings in force up to a position where the new setting
+        # answers some move differently; the setting changes there and that move is played.
+        # The settings carry over from case to case, through the new game each case starts.
+        cases = [  # (name, change, settings after it)
+            ("Mobilidade", lambda: self.set_strategy(True), (2, "mobility")),
+            ("Médio", lambda: self.set_level(1, "mouse"), (4, "mobility")),
+            ("Difícil", lambda: self.set_level(2), (6, "mobility")),
+        ]
+        for name, change, settings in cases:
+            self.game.pick(0, 0)
+            self.assertBoard(INITIAL_BOARD, name + ": new game")
+            script = expected("differ", self.depth, self.strategy, settings[0], settings[1], 1)
+            board = INITIAL_BOARD
+            for kind, value in script:
+                if kind == "seed":
+                    continue
+                col, row = (int(v) for v in value.split())
+                if kind == "click":
+                    board = self.play(col, row, "%s: on the way, (%d, %d)" % (name, col, row))
+                elif kind == "differ":
+                    before = expected_click(self.depth, self.strategy, board, col, row)
+                    change()
+                    self.assertEqual((self.depth, self.strategy), settings)
+                    self.assertNotEqual(expected_click(*settings, board, col, row), before)
+                    self.play(col, row, "%s: first move after the change, (%d, %d)"
+                              % (name, col, row))
 
 
 class NewGameTest(WindowTest):
@@ -255,11 +255,9 @@ class NewGameTest(WindowTest):
         self.game.pick(0, 0, "mouse")
         self.assertBoard(INITIAL_BOARD, "&Jogador")
         self.assertLabels(INITIAL_BOARD, "&Jogador")
-        move = self.differing_move(INITIAL_BOARD, self.depth, self.strategy)
-        if move is None:
-            move = self.first_legal_move(INITIAL_BOARD)
-        self.depth, self.strategy = 6, "mobility"
-        self.play(*move, what="first move of the new game, still Hard mobility")
+        self.assertEqual(self.game.checks(NIVEL), [False, False, True], "level kept")
+        self.assertEqual(self.game.checks(ESTRATEGIA), [False, True], "strategy kept")
+        self.play(*self.first_legal_move(INITIAL_BOARD), what="first move of the new game")
 
 
 class WholeGameTest(WindowTest):
@@ -477,7 +475,7 @@ class ResourcesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not EXE:
-            raise unittest.SkipTest("VORELA_EXE is not set")
+            raise RuntimeError("VORELA_EXE is not set (the test's CMake sets it)")
         cls.res = read_resources(EXE)
 
     def resource(self, type_id, name, language):
