@@ -88,6 +88,7 @@ private:
         int count = 0;
         int square[64] = {}; // 8 * column + row, in scan order
         int weight[64] = {}; // g_positionalWeights of the square
+        int step[64] = {};   // the same times the score weight: what it adds to a leaf's value
     };
     struct SearchContext {
         bool active = false;
@@ -103,6 +104,7 @@ private:
     int StartSearch(int player, int depth, int score, int bound);
     void TakeRootMoves();
     void ReachFirstLeaf();
+    void CountLeaves(int leaves);
     void SettleWorkBoard();
 
     SearchContext m_search;

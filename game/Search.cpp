@@ -37,6 +37,9 @@
 
 #include "Tables.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // Values of m_search.work other than a move tried, which is 64 * mover + square.
@@ -49,6 +52,43 @@ int IndexAfter(const int* squares, int count, int square) {
     while (i < count && squares[i] <= square)
         ++i;
     return i;
+}
+
+// What a node makes of the leaves under it: where it stopped, and its best value and the index
+// of the move that gave it.
+struct LeafScan {
+    int end; // index of the leaf that cut off, or the number of leaves if none did
+    int best;
+    int bestIndex;
+};
+
+// The leaves under one node, the i-th valued base + step[i] for the computer and base - step[i]
+// for the human, taken in order by the node's rules, against the cut-off bound `cut` (out of the
+// int range if the node may not cut off). A value must pass `beat` to become the best value:
+// anything while there is none, so also while the best value is -1. Both tests are folded into
+// one against `gate`, the nearer of the two, which most leaves do not pass.
+template <bool kMaximising>
+LeafScan ScanLeaves(const int* step, int count, int base, long long cut) {
+    constexpr long long kAnything = kMaximising ? INT_MIN - 1LL : INT_MAX + 1LL;
+    auto passes = [](long long v, long long limit) { return kMaximising ? v > limit : v < limit; };
+    auto nearer = [](long long a, long long b) {
+        return kMaximising ? std::min(a, b) : std::max(a, b);
+    };
+    LeafScan scan{count, -1, -1};
+    long long gate = nearer(cut, kAnything);
+    for (int i = 0; i < count; ++i) {
+        const int v = kMaximising ? base + step[i] : base - step[i];
+        if (!passes(v, gate))
+            continue;
+        if (passes(v, cut)) {
+            scan.end = i;
+            return scan;
+        }
+        scan.best = v;
+        scan.bestIndex = i;
+        gate = nearer(cut, v == -1 ? kAnything : v);
+    }
+    return scan;
 }
 
 } // namespace
@@ -65,41 +105,57 @@ int GameState::Minimax(int player, int depth, int score, int bound) {
         return m_search.scoreWeight * score + m_search.mobilityTerm;
     }
 
-    const SearchMoves& moves = m_search.moves[player == kCpu ? 0 : 1];
-    // A child at the depth limit is a leaf: a cut-off straight after it leaves the work board
-    // with this node's move on it, or, with the mobility strategy, reloaded by the leaf's count.
-    const bool childIsLeaf = depth + 1 == m_nMaxDepth;
+    const bool maximising = player == kCpu;
+    const SearchMoves& moves = m_search.moves[maximising ? 0 : 1];
+    const bool mayCutOff = depth != 0 && bound != -1;
     int best = -1;
     int bestSquare = -1;
-    for (int i = 0; i < moves.count; ++i) {
-        const int square = moves.square[i];
-        int v;
-        if (player == kCpu) {
-            v = Minimax(kPlayer, depth + 1, score + moves.weight[i], best);
-            if (depth != 0 && bound != -1 && v > bound) {
-                if (childIsLeaf)
-                    m_search.work = m_search.positional ? 64 * player + square : kWorkIsBoard;
-                return v;
-            }
-            if (v > best || best == -1) {
-                best = v;
-                bestSquare = square;
-            }
-        } else {
-            v = Minimax(kCpu, depth + 1, score - moves.weight[i], best);
-            if (depth != 0 && bound != -1 && v < bound) {
-                if (childIsLeaf)
-                    m_search.work = m_search.positional ? 64 * player + square : kWorkIsBoard;
-                return v;
-            }
-            if (v < best || best == -1) {
-                best = v;
-                bestSquare = square;
-            }
+    // Takes the value of the child for the move on `square`; true if this node cuts off on it.
+    auto take = [&](int v, int square) {
+        if (mayCutOff && (maximising ? v > bound : v < bound))
+            return true;
+        if ((maximising ? v > best : v < best) || best == -1) {
+            best = v;
+            bestSquare = square;
         }
-        // Only a search entered below depth 0 can have played a move in that child.
-        if (depth < 0)
-            i = IndexAfter(moves.square, moves.count, square) - 1;
+        return false;
+    };
+
+    if (depth + 1 == m_nMaxDepth) {
+        // The children are leaves. A leaf's call would only count itself and return its score
+        // times the score weight plus the mobility term, so the leaves are valued here, in the
+        // same order and with the same cut-off, and counted as calls and leaves.
+        if (moves.count > 0 && !m_search.leafReached)
+            ReachFirstLeaf();
+        const int base = m_search.scoreWeight * score + m_search.mobilityTerm;
+        const LeafScan scan = maximising ? ScanLeaves<true>(moves.step, moves.count, base,
+                                                            mayCutOff ? bound : INT_MAX + 1LL)
+                                         : ScanLeaves<false>(moves.step, moves.count, base,
+                                                             mayCutOff ? bound : INT_MIN - 1LL);
+        if (scan.end < moves.count) {
+            CountLeaves(scan.end + 1);
+            // The move tried is still on the work board, unless the leaf's mobility count
+            // reloaded it.
+            m_search.work =
+                m_search.positional ? 64 * player + moves.square[scan.end] : kWorkIsBoard;
+            return maximising ? base + moves.step[scan.end] : base - moves.step[scan.end];
+        }
+        CountLeaves(moves.count);
+        best = scan.best;
+        if (scan.bestIndex != -1)
+            bestSquare = moves.square[scan.bestIndex];
+    } else {
+        const int next = maximising ? kPlayer : kCpu;
+        for (int i = 0; i < moves.count; ++i) {
+            const int square = moves.square[i];
+            const int w = moves.weight[i];
+            const int v = Minimax(next, depth + 1, maximising ? score + w : score - w, best);
+            if (take(v, square))
+                return v;
+            // Only an entry below depth 0 can have had a move played in that child.
+            if (depth < 0)
+                i = IndexAfter(moves.square, moves.count, square) - 1;
+        }
     }
     m_search.work = kWorkIsBoard;
 
@@ -156,12 +212,18 @@ void GameState::TakeRootMoves() {
                 }
                 moves.square[moves.count] = 8 * c + r;
                 moves.weight[moves.count] = g_positionalWeights[c][r];
+                moves.step[moves.count] = m_search.scoreWeight * g_positionalWeights[c][r];
                 ++moves.count;
                 for (int cc = 0; cc < 8; ++cc)
                     for (int rr = 0; rr < 8; ++rr)
                         trial[cc][rr] = m_board[cc][rr];
             }
     }
+}
+
+void GameState::CountLeaves(int leaves) {
+    m_nSearchCalls += leaves;
+    m_nSearchLeaves += leaves;
 }
 
 // What every leaf does to the record, done once: the disc counts and, with the mobility strategy,
