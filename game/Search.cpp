@@ -5,10 +5,11 @@
 // with the mobility strategy, the mobility difference. Three things about it are deliberate and
 // are relied on by the tests, so keep them:
 //
-// - Every node draws its candidates from the game board. A node loads the work board from the
-//   game board before it tries moves and again after each move, so at every depth the moves tried
-//   are the legal moves of the side to move in the position where the search started; the moves
-//   of a line meet only in the score it carries down, and the mobility term is the game board's.
+// - Every node draws its candidates from the game board. The search as the rules give it loads
+//   the work board from the game board before a node tries moves and again after each move, so
+//   at every depth the moves tried are the legal moves of the side to move in the position where
+//   the search started; the moves of a line meet only in the score it carries down, and the
+//   mobility term is the game board's.
 // - -1 means "no value": a node's best value before its first child, the bound handed to a child
 //   whose parent has no value yet, and the result of a node whose side has no move. A line valued
 //   exactly -1 is not told apart from it: while the best value is -1 the next child replaces it,
@@ -21,18 +22,21 @@
 // squares a node would find legal by scanning are always the same two lists, one per side, taken
 // once when the search starts, in scan order and with their weights. Likewise every leaf would
 // count discs and mobility on that same board: the first leaf takes the counts, and the others
-// reuse the mobility term. A node therefore costs a few steps over a short list instead of a
-// scan of the board with the move rule on every empty square.
+// reuse the mobility term. A leaf is then nothing but its line's score times the score weight
+// plus that term, so the node just above the depth limit values its leaves itself, in order and
+// with the same cut-off, and counts them as calls and leaves. A node therefore costs a few steps
+// over a short list instead of a scan of the board with the move rule on every empty square.
 //
-// What a search leaves behind stays exactly what the scanning search leaves. The counters count
-// every call and leaf as before. The counts change only if a leaf is reached. The work board is
-// not touched during the search; instead m_search.work follows what the scanning search would
-// have on it (the game board, a move tried on it, or whatever is there already) and the outermost
-// call writes that out when it returns; see SettleWorkBoard. Minimax may be entered at any
-// depth: the call that finds no search running sets up the context and tears it down. An entry
-// below depth 0 reaches depth 0 inside the search, where the move is played on the game board
-// mid-search; the lists are then taken again and the node above picks up its scan after the
-// square it had reached, as the scanning search would.
+// What a search leaves behind stays exactly what the scanning search leaves: the counters count
+// every call and leaf, and the counts change only if a leaf is reached. The work board is not
+// touched during the search; instead m_search.work follows what the scanning search would have
+// on it (the game board, a move tried on it, or whatever is there already) and the outermost
+// call writes that out when it returns; see SettleWorkBoard.
+//
+// Minimax may be entered at any depth: the call that finds no search running sets up the context
+// and tears it down. An entry below depth 0 reaches depth 0 inside the search, where the move is
+// played on the game board mid-search; the lists are then taken again and the node above picks
+// up its scan after the square it had reached, as the scanning search would.
 #include "GameState.h"
 
 #include "Tables.h"

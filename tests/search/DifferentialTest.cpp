@@ -1,4 +1,4 @@
-// The program's search against the plain one over positions from seeded random games: the same
+// The program's search against the literal one over positions from seeded random games: the same
 // result, the same square played, the same calls and leaves, and the same record left behind.
 #include "GameState.h"
 #include "LiteralSearch.h"
@@ -60,7 +60,7 @@ void Load(GameState& g, const Case& k) {
 template <typename T>
 void Compare(std::ostringstream& out, const char* field, const T& expected, const T& actual) {
     if (!(expected == actual))
-        out << "  " << field << ": plain " << expected << ", fast " << actual << "\n";
+        out << "  " << field << ": literal " << expected << ", fast " << actual << "\n";
 }
 
 void CompareBoards(std::ostringstream& out, const char* name, const Board& expected,
@@ -69,23 +69,23 @@ void CompareBoards(std::ostringstream& out, const char* name, const Board& expec
     const std::string b = PositionString(actual);
     if (a == b)
         return;
-    out << "  " << name << ", plain | fast:\n";
+    out << "  " << name << ", literal | fast:\n";
     for (int r = 0; r < 8; ++r)
         out << "  " << a.substr(9 * r, 8) << " | " << b.substr(9 * r, 8) << "\n";
 }
 
-// What differs between the record the plain search left and the one the fast search left.
-std::string Differences(const GameState& plain, const GameState& fast) {
+// What differs between the record the literal search left and the one the fast search left.
+std::string Differences(const GameState& literal, const GameState& fast) {
     std::ostringstream out;
-    CompareBoards(out, "board after", plain.m_board, fast.m_board);
-    CompareBoards(out, "work board", plain.m_work, fast.m_work);
-    Compare(out, "turn", plain.m_nTurn, fast.m_nTurn);
-    Compare(out, "computer discs", plain.m_nCpuDiscs, fast.m_nCpuDiscs);
-    Compare(out, "human discs", plain.m_nPlayerDiscs, fast.m_nPlayerDiscs);
-    Compare(out, "computer mobility", plain.m_nCpuMobility, fast.m_nCpuMobility);
-    Compare(out, "human mobility", plain.m_nPlayerMobility, fast.m_nPlayerMobility);
-    Compare(out, "calls", plain.m_nSearchCalls, fast.m_nSearchCalls);
-    Compare(out, "leaves", plain.m_nSearchLeaves, fast.m_nSearchLeaves);
+    CompareBoards(out, "board after", literal.m_board, fast.m_board);
+    CompareBoards(out, "work board", literal.m_work, fast.m_work);
+    Compare(out, "turn", literal.m_nTurn, fast.m_nTurn);
+    Compare(out, "computer discs", literal.m_nCpuDiscs, fast.m_nCpuDiscs);
+    Compare(out, "human discs", literal.m_nPlayerDiscs, fast.m_nPlayerDiscs);
+    Compare(out, "computer mobility", literal.m_nCpuMobility, fast.m_nCpuMobility);
+    Compare(out, "human mobility", literal.m_nPlayerMobility, fast.m_nPlayerMobility);
+    Compare(out, "calls", literal.m_nSearchCalls, fast.m_nSearchCalls);
+    Compare(out, "leaves", literal.m_nSearchLeaves, fast.m_nSearchLeaves);
     return out.str();
 }
 
@@ -164,15 +164,15 @@ private:
 
 // Runs a case on both searches; returns a description of the case and its differences, or an
 // empty string if there are none.
-std::string RunCase(GameState& plain, GameState& fast, const Case& k) {
-    Load(plain, k);
+std::string RunCase(GameState& literal, GameState& fast, const Case& k) {
+    Load(literal, k);
     Load(fast, k);
-    const int expected = LiteralMinimax(plain, k.player, k.depth, k.score, k.bound);
+    const int expected = LiteralMinimax(literal, k.player, k.depth, k.score, k.bound);
     const int actual = fast.Minimax(k.player, k.depth, k.score, k.bound);
-    std::string diff = Differences(plain, fast);
+    std::string diff = Differences(literal, fast);
     if (expected != actual)
-        diff = "  result: plain " + std::to_string(expected) + ", fast " + std::to_string(actual) +
-               "\n" + diff;
+        diff = "  result: literal " + std::to_string(expected) + ", fast " +
+               std::to_string(actual) + "\n" + diff;
     if (diff.empty())
         return diff;
     std::ostringstream out;
@@ -183,7 +183,7 @@ std::string RunCase(GameState& plain, GameState& fast, const Case& k) {
 }
 
 // How positions and searches are chosen. Every position of every game is searched, with the
-// side to move as the game had it; the plain search's cost grows with c * h, the numbers of legal
+// side to move as the game had it; the literal search's cost grows with c * h, the numbers of legal
 // moves of the computer and the human (at most (c * h)^(depth / 2) leaves), so the deeper levels
 // go only to positions where that product is small, which are mostly openings, endgames with
 // few empty squares and positions where a side has no move (c * h = 0, all taken at every level):
@@ -199,9 +199,9 @@ constexpr int kHardSampleLimit = 30;
 constexpr std::uint32_t kHardSample = 50;
 constexpr int kSearches = 100000;
 
-TEST(Search, AgreesWithPlainSearchOverRandomGames) {
+TEST(Search, AgreesWithLiteralSearchOverRandomGames) {
     RandomGames games(20261216);
-    GameState plain;
+    GameState literal;
     GameState fast;
     int searches = 0;
     int failures = 0;
@@ -213,15 +213,15 @@ TEST(Search, AgreesWithPlainSearchOverRandomGames) {
     auto run = [&](Case& k) {
         ++searches;
         ++bySetting[k.setting.depth / 2 - 1][k.setting.positional ? 0 : 1];
-        const std::string diff = RunCase(plain, fast, k);
+        const std::string diff = RunCase(literal, fast, k);
         if (!diff.empty() && ++failures <= 5)
             ADD_FAILURE() << diff;
     };
 
     while (searches < kSearches) {
         for (const RandomGames::Position& p : games.PlayGame()) {
-            const int c = LegalMoveCount(plain, p.board, kCpu);
-            const int h = LegalMoveCount(plain, p.board, kPlayer);
+            const int c = LegalMoveCount(literal, p.board, kCpu);
+            const int h = LegalMoveCount(literal, p.board, kPlayer);
             const int empty = static_cast<int>(std::count(&p.board[0][0], &p.board[0][0] + 64, 0));
             Case k;
             std::copy(&p.board[0][0], &p.board[0][0] + 64, &k.board[0][0]);
