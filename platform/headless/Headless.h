@@ -18,6 +18,10 @@
 // at ServePaint (the loop going idle), at UpdateWindow, and when a message box opens. Each message
 // box is recorded after the repaint it serves, so the last figures drawn before a box's record are
 // what the window showed while it was open; Recording().onMessageBox runs at that moment too.
+//
+// The recording only grows: a long run clears it (Recording().Clear()) between steps. The menu
+// command ID_SAIR ends the process (exit status 1), as on Windows; a stream of events that should
+// go on leaves it out, and a test of it runs in a death test.
 #pragma once
 
 #include "CDialog.h"
