@@ -7,10 +7,10 @@
 //   origin <x> <y>                     the client area's top left corner in desktop coordinates
 //   label <id> <left> <top> <right> <bottom> <text>
 //                                      the two score labels, rectangles in client coordinates
-//   box <handle> <caption>\t<text>\t<buttons>\t<left> <top> <right> <bottom>
+//   box <handle> <caption>\t<text>\t<buttons>\t<l> <t> <r> <b>\t<l> <t> <r> <b>
 //                                      each message box that the window owns: caption, text,
-//                                      the texts of its buttons joined by "|", the rectangle of
-//                                      its first button in desktop coordinates
+//                                      the texts of its buttons joined by "|", the rectangles of
+//                                      its first button and of the box, in desktop coordinates
 //   popup <left> <top> <right> <bottom>                 each open drop-down menu
 //   acp <code page>                    the ANSI code page the game's texts are read in
 //
@@ -146,10 +146,10 @@ int main() {
             RECT button = {0, 0, 0, 0};
             std::wstring text = ChildTexts(hwnd, L"Static", L"\n", nullptr);
             std::wstring buttons = ChildTexts(hwnd, L"Button", L"|", &button);
-            std::printf("box %p %s\t%s\t%s\t%ld %ld %ld %ld\n", (void*)hwnd,
+            std::printf("box %p %s\t%s\t%s\t%ld %ld %ld %ld\t%ld %ld %ld %ld\n", (void*)hwnd,
                         OneLine(Text(hwnd)).c_str(), OneLine(text).c_str(),
                         OneLine(buttons).c_str(), button.left, button.top, button.right,
-                        button.bottom);
+                        button.bottom, r.left, r.top, r.right, r.bottom);
         } else if (cls == L"#32768")
             std::printf("popup %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
     }

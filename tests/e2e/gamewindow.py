@@ -78,9 +78,14 @@ class Screen:
         i = 3 * (y * self.width + x)
         return tuple(self.data[i:i + 3])
 
-    def save_png(self, path):
+    def save_png(self, path, area=None):
+        """Saves the grab, or the part `area` (left, top, right, bottom) of it, as a PNG."""
+        crop = []
+        if area:
+            left, top, right, bottom = area
+            crop = ["-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top), "+repage"]
         subprocess.run(["convert", "-size", "%dx%d" % (self.width, self.height), "-depth", "8",
-                        "rgb:-", path], input=self.data, check=True)
+                        "rgb:-"] + crop + [path], input=self.data, check=True)
 
 
 class Session:
@@ -200,7 +205,7 @@ class Probe:
         self.found = False
         self.labels = {}
         self.label_rects = {}
-        self.boxes = []     # (handle, caption, text, buttons, button rectangle)
+        self.boxes = []     # (handle, caption, text, buttons, button rectangle, box rectangle)
         self.popups = []    # rectangles of open drop-down menus
         for line in text.splitlines():
             word, _, rest = line.partition(" ")
@@ -220,8 +225,9 @@ class Probe:
                 self.labels[int(parts[0])] = parts[5] if len(parts) > 5 else ""
             elif word == "box":
                 handle, _, rest = rest.partition(" ")
-                caption, text, buttons, rect = rest.split("\t")
+                caption, text, buttons, button, rect = rest.split("\t")
                 self.boxes.append((handle, caption, text.replace("\\n", "\n"), buttons,
+                                   tuple(int(v) for v in button.split()),
                                    tuple(int(v) for v in rect.split())))
             elif word == "popup":
                 self.popups.append(tuple(int(v) for v in rest.split()))
@@ -286,10 +292,19 @@ class Game:
                     cells.append("?")
         return "".join(cells)
 
-    def shot(self, name, screen=None):
-        """Saves the screen as a PNG in the screenshot folder; returns its path."""
+    def shot(self, name):
+        """Saves the part of the screen with the game window and its open boxes as a PNG in
+        the screenshot folder; returns its path."""
+        p = self.probe()
+        screen = self.session.grab()
+        rects = [p.window] + [box[5] for box in p.boxes]
+        dx, dy = self.desktop
+        left = max(0, min(r[0] for r in rects) + dx - 8)
+        top = max(0, min(r[1] for r in rects) + dy - 8)
+        right = min(screen.width, max(r[2] for r in rects) + dx + 8)
+        bottom = min(screen.height, max(r[3] for r in rects) + dy + 8)
         path = os.path.join(self.session.shots_dir, name + ".png")
-        (screen or self.session.grab()).save_png(path)
+        screen.save_png(path, (left, top, right, bottom))
         return path
 
     # -- mouse and keyboard ---------------------------------------------------------------
@@ -388,7 +403,7 @@ class Game:
 
     def wait_box(self, timeout=60, not_handle=None):
         """Waits for a message box of the game window; returns (handle, caption, text, buttons,
-        button rectangle). A box whose handle is `not_handle` (one just answered) is not
+        button rectangle, box rectangle). A box whose handle is `not_handle` (one just answered) is not
         taken."""
         def box():
             if self.process.poll() is not None:

@@ -110,6 +110,7 @@ class WindowTest(unittest.TestCase):
             if event == "game-over":
                 self.assertEqual(self.game.board(), after,
                                  what + ": the final position shows while 'Fim do Jogo!' is open")
+                self.game.shot("game-over-box")
             self.game.answer_box(box, by)
             last = box[0]
         self.assertBoard(after, what)
@@ -138,7 +139,6 @@ class StartTest(WindowTest):
     def test_first_position_labels_and_menu(self):
         p = self.game.probe()
         self.assertEqual(p.client, (258, 284), "client area")
-        self.game.shot("start")
         self.assertEqual(self.game.board(), INITIAL_BOARD, "first position")
         self.assertEqual((p.player_label, p.cpu_label), labels_for(INITIAL_BOARD), "labels")
         player, cpu = p.label_rects[1001], p.label_rects[1002]
@@ -151,6 +151,7 @@ class StartTest(WindowTest):
         self.assertEqual(self.game.checks(NIVEL), [True, False, False], "level checks")
         self.assertEqual(self.game.checks(ESTRATEGIA), [True, False], "strategy checks")
         self.assertEqual(self.game.board(), INITIAL_BOARD, "looking at the menus changes nothing")
+        self.game.shot("start")
 
 
 class MoveTest(WindowTest):
