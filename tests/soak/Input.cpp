@@ -1,0 +1,114 @@
+// How bytes become input for the window soak.
+#include "Input.h"
+
+#include "resource.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// Shares in ten thousand. A game is interrupted by a new game or by the dialog's end about once
+// in 180 inputs, by when some 110 clicks have gone to legal squares: most games are played out.
+struct Share {
+    InputKind kind;
+    int share;
+};
+constexpr Share kShares[] = {
+    {InputKind::LegalClick, 6100},    {InputKind::SquareClick, 1200},
+    {InputKind::PointClick, 500},     {InputKind::EdgeClick, 300},
+    {InputKind::Repaint, 600},        {InputKind::Idle, 400},
+    {InputKind::Level, 300},          {InputKind::Strategy, 300},
+    {InputKind::NewGame, 40},         {InputKind::Credits, 50},
+    {InputKind::About, 50},           {InputKind::StrayCommand, 100},
+    {InputKind::StraySysCommand, 45}, {InputKind::Enter, 5},
+    {InputKind::Escape, 5},           {InputKind::CloseBox, 5},
+};
+
+constexpr int TotalShares() {
+    int total = 0;
+    for (const Share& s : kShares)
+        total += s.share;
+    return total;
+}
+static_assert(TotalShares() == 10000, "shares add up to 10000");
+
+// x or y: beyond the 16-bit range's ends, around the margin (0 to 9 is column or row 0, and so is
+// -19 to -1 by the truncating division), the board's far edge (250), the labels (251 to 264) and
+// the client area's end (258 by 284).
+constexpr int kEdges[] = {-32768, -32767, -30000, -41, -40,  -20,   -19,   -1,   0,
+                          1,      9,      10,     11,  39,   40,    249,   250,  251,
+                          258,    264,    284,    285, 1000, 30000, 32766, 32767};
+
+} // namespace
+
+int EdgeCount() {
+    return static_cast<int>(std::size(kEdges));
+}
+
+int EdgeCoordinate(int index) {
+    const int n = EdgeCount();
+    return kEdges[((index % n) + n) % n];
+}
+
+Input DecodeInput(ByteStream& bytes) {
+    Input input;
+    int pick = bytes.Below(TotalShares());
+    for (const Share& s : kShares) {
+        if (pick < s.share) {
+            input.kind = s.kind;
+            break;
+        }
+        pick -= s.share;
+    }
+    input.idleAfter = bytes.Byte() >= 32; // one input in eight is followed by another at once
+
+    switch (input.kind) {
+    case InputKind::LegalClick:
+    case InputKind::SquareClick:
+        input.a = bytes.Byte();
+        input.b = bytes.Byte();
+        input.c = bytes.Byte();
+        if (input.kind == InputKind::SquareClick)
+            input.a %= 64;
+        break;
+    case InputKind::PointClick:
+        input.a = bytes.Int16();
+        input.b = bytes.Int16();
+        break;
+    case InputKind::EdgeClick:
+        input.a = bytes.Byte();
+        input.b = bytes.Byte();
+        break;
+    case InputKind::Level:
+        input.a = bytes.Byte() % 3;
+        break;
+    case InputKind::Strategy:
+    case InputKind::NewGame:
+        input.a = bytes.Byte() % 2;
+        break;
+    case InputKind::StrayCommand:
+        input.a = static_cast<int>(bytes.Uint16());
+        input.b = bytes.Byte() % 3; // menu, accelerator, or a control's notification
+        if (input.a == ID_SAIR)
+            input.a = ID_SAIR ^ 0x0100; // "&Sair" ends the process; its own test covers it
+        break;
+    case InputKind::StraySysCommand:
+        input.a = static_cast<int>(bytes.Uint16());
+        break;
+    default:
+        break;
+    }
+    return input;
+}
+
+std::string Describe(const Input& input) {
+    static const char* const kNames[] = {
+        "LegalClick",      "SquareClick", "PointClick", "EdgeClick", "Repaint", "Idle",
+        "Level",           "Strategy",    "NewGame",    "Credits",   "About",   "StrayCommand",
+        "StraySysCommand", "Enter",       "Escape",     "CloseBox"};
+    char text[96];
+    std::snprintf(text, sizeof text, "%s(%d, %d, %d)%s", kNames[static_cast<int>(input.kind)],
+                  input.a, input.b, input.c, input.idleAfter ? "" : " no idle");
+    return text;
+}

@@ -1,0 +1,48 @@
+// One thing the person can do to the game window, as the soak and the fuzzer generate it from
+// bytes: clicks anywhere, the menu commands but "&Sair", the system menu, the dialog's keys and
+// the repaints the system asks for. Most clicks land on a legal square, so that games get played
+// to their end.
+#pragma once
+
+#include "ByteStream.h"
+
+#include <string>
+
+enum class InputKind {
+    LegalClick,      // on the human's legal square number a (mod their count), b and c pixels into
+                     // it; when the game is over, a new game instead (a: 0 human, 1 computer first)
+    SquareClick,     // on square a (8 * column + row), b and c pixels into it
+    PointClick,      // at client point (a, b), any 16-bit signed coordinates
+    EdgeClick,       // at (EdgeCoordinate(a), EdgeCoordinate(b)): margins, borders, extremes
+    Repaint,         // the system asks for a repaint of the whole window
+    Idle,            // the loop goes idle and serves a pending repaint
+    Level,           // a: 0 "Fácil", 1 "Médio", 2 "Difícil"
+    Strategy,        // a: 0 "&Posicional", 1 "&Mobilidade"
+    NewGame,         // a: 0 "&Jogador", 1 "&Computador"
+    Credits,         // "Créditos"
+    About,           // the item added to the system menu
+    StrayCommand,    // WM_COMMAND with id a and notification code b; never "&Sair"
+    StraySysCommand, // WM_SYSCOMMAND with id a
+    Enter,
+    Escape,
+    CloseBox,
+};
+
+struct Input {
+    InputKind kind = InputKind::Idle;
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    bool idleAfter = true; // the loop goes idle afterwards, before the next input
+};
+
+// The next input of the stream: two bytes choose its kind, one whether the loop goes idle after
+// it, and the kind's own bytes follow.
+Input DecodeInput(ByteStream& bytes);
+
+// Coordinates around the board's edges, the labels and the 16-bit limits: EdgeCount() of them,
+// the index taken modulo their number.
+int EdgeCoordinate(int index);
+int EdgeCount();
+
+std::string Describe(const Input& input);

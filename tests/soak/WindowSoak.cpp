@@ -1,0 +1,682 @@
+// The window soak: input applied through the window's message maps, and the checks after it.
+#include "WindowSoak.h"
+
+#include "PlainRules.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using headless::Event;
+using headless::EventKind;
+using headless::Recording;
+
+namespace {
+
+// What the window tells the user, in Windows-1252.
+const char kCaptionInfo[] = "INFORMA\xC7\xC3O";
+const char kCaptionWarning[] = "ATEN\xC7\xC3O";
+const char kCaptionCredits[] = "Cr\xE9"
+                               "ditos";
+const char kTextGameAlreadyOver[] = "O jogo acabou. Comece outro!";
+const char kTextInvalidMove[] = "Jogada inv\xE1lida, tente outra vez!";
+const char kTextCpuPasses[] = "O computador n\xE3o tem jogadas e passa a vez.";
+const char kTextPlayerPasses[] = "Voc\xEA n\xE3o tem jogadas e passa a vez.";
+const char kTextGameEnd[] = "Fim do Jogo!";
+const char kFormatCpuScore[] = "Pontua\xE7\xE3o da CPU: %d";
+const char kFormatPlayerScore[] = "Pontua\xE7\xE3o do Jogador: %d";
+
+// The turn flow's boxes and their captions.
+struct TurnBox {
+    const char* text;
+    const char* caption;
+};
+const TurnBox kTurnBoxes[] = {
+    {kTextGameAlreadyOver, kCaptionInfo}, {kTextInvalidMove, kCaptionWarning},
+    {kTextCpuPasses, kCaptionInfo},       {kTextPlayerPasses, kCaptionInfo},
+    {kTextGameEnd, kCaptionInfo},
+};
+
+constexpr UINT kLevelCommands[] = {ID_FACIL, ID_MEDIO, ID_DIFICIL};
+constexpr int kLevelDepths[] = {kDepthEasy, kDepthMedium, kDepthHard};
+constexpr COLORREF kBlue = 0x00FF0000;
+constexpr COLORREF kRed = 0x000000FF;
+
+std::string Label(const char* format, int count) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, count);
+    return text;
+}
+
+void Count(const int (&board)[8][8], int& cpu, int& player) {
+    cpu = player = 0;
+    for (const auto& column : board)
+        for (int cell : column) {
+            cpu += cell == kCpu;
+            player += cell == kPlayer;
+        }
+}
+
+bool SameBoard(const int (&a)[8][8], const int (&b)[8][8]) {
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+
+std::string BoardText(const int (&board)[8][8]) {
+    std::string text;
+    for (int r = 0; r < 8; ++r) {
+        text += "  ";
+        for (int c = 0; c < 8; ++c) {
+            const int cell = board[c][r];
+            text += cell == kEmpty ? '.' : cell == kCpu ? 'B' : cell == kPlayer ? 'R' : '?';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool IsPass(const std::string& text) {
+    return text == kTextCpuPasses || text == kTextPlayerPasses;
+}
+
+// The square that a click at (x, y) selects, by the truncating division of the turn flow; the
+// coordinates travel in the message as 16-bit signed values.
+int SquareOf(int coordinate) {
+    return (static_cast<std::int16_t>(coordinate) - 10) / 30;
+}
+
+// A pixel offset into a square: inside it, and for the first column or row also on the margin
+// before it, which belongs to it.
+int OffsetInto(int square, int byte) {
+    return square == 0 ? byte % 40 - 10 : byte % 30;
+}
+
+} // namespace
+
+WindowSoak::WindowSoak(OnFailure onFailure) : m_onFailure(onFailure) {
+    Recording().Clear();
+    Recording().onMessageBox = [this](const Event& box) { OnMessageBox(box); };
+    OpenWindow();
+}
+
+WindowSoak::~WindowSoak() {
+    Recording().onMessageBox = nullptr;
+    m_dlg.reset();
+    Recording().Clear();
+}
+
+void WindowSoak::OpenWindow() {
+    Recording().Clear();
+    m_scanned = 0;
+    m_inPass = false;
+    m_shownValid = false;
+    m_occupied = 0;
+    m_dlg = std::make_unique<CVorelaDlg>();
+    if (!headless::Open(*m_dlg)) {
+        Fail("the game window did not open");
+        std::abort(); // nothing more can be checked
+    }
+    headless::ServePaint(*m_dlg);
+    ScanRecording();
+    ++m_figures.gamesStarted;
+
+    // Every run starts at level Easy with the positional strategy, the human to move.
+    int cpu = 0;
+    int player = 0;
+    Count(m_dlg->m_board, cpu, player);
+    if (cpu != 2 || player != 2 || m_dlg->m_nTurn != kPlayer || m_dlg->m_bGameOver ||
+        m_dlg->m_nMaxDepth != kDepthEasy || !m_dlg->m_bPositional)
+        Fail("a new window does not start with the first game at level Easy, positional");
+    CheckRecord("when the window opened");
+    CheckScreen();
+    m_occupied = Occupied();
+    Recording().Clear();
+    m_scanned = 0;
+}
+
+void WindowSoak::ReopenWindow() {
+    m_dlg.reset();
+    if (headless::LiveWindowCount() != 0)
+        Fail("a window outlived its dialog");
+    OpenWindow();
+}
+
+WindowSoak::Record WindowSoak::Take() const {
+    Record r{};
+    std::memcpy(r.board, m_dlg->m_board, sizeof r.board);
+    r.turn = m_dlg->m_nTurn;
+    r.over = m_dlg->m_bGameOver;
+    r.positional = m_dlg->m_bPositional;
+    r.mobility = m_dlg->m_bMobility;
+    r.depth = m_dlg->m_nMaxDepth;
+    return r;
+}
+
+bool WindowSoak::SameGame(const Record& a) const {
+    return SameBoard(a.board, m_dlg->m_board) && a.turn == m_dlg->m_nTurn &&
+           a.over == m_dlg->m_bGameOver;
+}
+
+bool WindowSoak::SameSettings(const Record& a) const {
+    return a.positional == m_dlg->m_bPositional && a.mobility == m_dlg->m_bMobility &&
+           a.depth == m_dlg->m_nMaxDepth;
+}
+
+std::uint64_t WindowSoak::Occupied() const {
+    std::uint64_t mask = 0;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            if (m_dlg->m_board[c][r] != kEmpty)
+                mask |= std::uint64_t{1} << (8 * c + r);
+    return mask;
+}
+
+void WindowSoak::Run(ByteStream& bytes, long limit) {
+    for (long i = 0; i < limit && !bytes.AtEnd(); ++i)
+        Apply(DecodeInput(bytes));
+}
+
+// ---- One input ----
+
+void WindowSoak::Apply(const Input& input) {
+    m_recent[static_cast<std::size_t>(m_applied++) % m_recent.size()] = input;
+    ++m_figures.inputs;
+    m_boxes.clear();
+    m_repaintRequested = false;
+    const Record before = Take();
+    CVorelaDlg& dlg = *m_dlg;
+
+    Input done = input;
+    switch (input.kind) {
+    case InputKind::LegalClick:
+        if (before.over) {
+            // The game is over: the person starts the next one.
+            done.kind = InputKind::NewGame;
+            done.a = input.a % 2;
+            headless::Command(dlg, done.a ? ID_COMPUTADOR : ID_JOGADOR);
+        } else {
+            const std::vector<int> legal = plain::LegalSquares(before.board, kPlayer);
+            const int square = legal.empty() ? 8 * 3 + 3 : legal[input.a % legal.size()];
+            const int c = square / 8;
+            const int r = square % 8;
+            Click(10 + 30 * c + OffsetInto(c, input.b), 10 + 30 * r + OffsetInto(r, input.c),
+                  before);
+        }
+        break;
+    case InputKind::SquareClick: {
+        const int c = input.a / 8 % 8;
+        const int r = input.a % 8;
+        Click(10 + 30 * c + OffsetInto(c, input.b), 10 + 30 * r + OffsetInto(r, input.c), before);
+        break;
+    }
+    case InputKind::PointClick:
+        Click(input.a, input.b, before);
+        break;
+    case InputKind::EdgeClick:
+        Click(EdgeCoordinate(input.a), EdgeCoordinate(input.b), before);
+        break;
+    case InputKind::Repaint:
+        dlg.Invalidate(TRUE);
+        break;
+    case InputKind::Idle:
+        headless::ServePaint(dlg);
+        break;
+    case InputKind::Level:
+        headless::Command(dlg, kLevelCommands[input.a % 3]);
+        break;
+    case InputKind::Strategy:
+        headless::Command(dlg, input.a % 2 ? ID_MOBILIDADE : ID_POSICIONAL);
+        break;
+    case InputKind::NewGame:
+        headless::Command(dlg, input.a % 2 ? ID_COMPUTADOR : ID_JOGADOR);
+        break;
+    case InputKind::Credits:
+        headless::Command(dlg, ID_CREDITOS);
+        break;
+    case InputKind::About:
+        headless::SysCommand(dlg, IDM_ABOUTBOX);
+        break;
+    case InputKind::StrayCommand:
+        headless::Dispatch(dlg, WM_COMMAND,
+                           MAKEWPARAM(static_cast<UINT>(input.a), static_cast<UINT>(input.b)), 0);
+        break;
+    case InputKind::StraySysCommand:
+        headless::SysCommand(dlg, static_cast<UINT>(input.a));
+        break;
+    case InputKind::Enter:
+        headless::PressKey(dlg, VK_RETURN);
+        break;
+    case InputKind::Escape:
+        headless::PressKey(dlg, VK_ESCAPE);
+        break;
+    case InputKind::CloseBox:
+        headless::SysCommand(dlg, SC_CLOSE);
+        break;
+    }
+    ScanRecording();
+    if (done.kind == InputKind::NewGame)
+        m_occupied = 0; // the discs of the dropped game may go
+
+    if (headless::HasEnded(dlg)) {
+        CheckEnd(done);
+        return;
+    }
+    CheckInput(done, before);
+
+    if (input.idleAfter)
+        headless::ServePaint(dlg);
+    ScanRecording();
+    CheckRecord("after the input");
+    CheckScreen();
+    if (headless::OpenSurfaceCount() != 0 || headless::LiveBrushCount() != 0)
+        Fail("a drawing surface or a brush outlived the input");
+
+    m_occupied = Occupied();
+    Recording().Clear();
+    m_scanned = 0;
+}
+
+void WindowSoak::Click(int x, int y, const Record& before) {
+    ++m_figures.clicks;
+    headless::Click(*m_dlg, x, y);
+    ScanRecording();
+    CheckClick(SquareOf(x), SquareOf(y), before);
+}
+
+// What a click must have done, judged from the record before it and the move rule.
+void WindowSoak::CheckClick(int col, int row, const Record& before) {
+    const std::size_t n = m_boxes.size();
+    if (before.over) {
+        if (n != 1 || m_boxes[0].text != kTextGameAlreadyOver)
+            Fail("a click after the end of the game is not answered by exactly one "
+                 "\"O jogo acabou\" box");
+        if (!SameGame(before))
+            Fail("a click after the end of the game changed the game");
+        if (m_repaintRequested)
+            Fail("a click after the end of the game asked for a repaint");
+        return;
+    }
+
+    if (col < 0 || col > 7 || row < 0 || row > 7) {
+        // Off the board the click may be ignored or called invalid, but it changes nothing.
+        if (n > 1 || (n == 1 && m_boxes[0].text != kTextInvalidMove))
+            Fail("a click off the board showed an unexpected box");
+        if (!SameGame(before))
+            Fail("a click off the board changed the game");
+        return;
+    }
+
+    if (!plain::IsLegal(before.board, col, row, kPlayer)) {
+        if (n != 1 || m_boxes[0].text != kTextInvalidMove)
+            Fail("an illegal square is not answered by exactly one \"Jogada inv\xE1lida\" box");
+        if (!SameGame(before))
+            Fail("a click on an illegal square changed the game");
+        return;
+    }
+
+    // The move stands: the computer's pass may come first, then the human's passes, and the end
+    // of the game only right after a pass.
+    ++m_figures.movesStood;
+    std::size_t i = 0;
+    if (i < n && m_boxes[i].text == kTextCpuPasses)
+        ++i;
+    while (i < n && m_boxes[i].text == kTextPlayerPasses)
+        ++i;
+    const bool ended = i < n && m_boxes[i].text == kTextGameEnd;
+    if (ended)
+        ++i;
+    if (i != n || (ended && n < 2))
+        Fail("the boxes after a move that stood are out of order");
+    if (ended != m_dlg->m_bGameOver)
+        Fail("the game-over flag does not follow \"Fim do Jogo!\"");
+    if (m_dlg->m_board[col][row] == kEmpty)
+        Fail("the square of a move that stood is empty");
+}
+
+// What the other inputs must have done.
+void WindowSoak::CheckInput(const Input& input, const Record& before) {
+    const std::size_t n = m_boxes.size();
+    switch (input.kind) {
+    case InputKind::LegalClick:
+    case InputKind::SquareClick:
+    case InputKind::PointClick:
+    case InputKind::EdgeClick:
+        return; // CheckClick
+    case InputKind::NewGame: {
+        int cpu = 0;
+        int player = 0;
+        Count(m_dlg->m_board, cpu, player);
+        const bool computerFirst = input.a % 2 == 1;
+        if (m_dlg->m_bGameOver || m_dlg->m_nTurn != kPlayer || cpu != (computerFirst ? 4 : 2) ||
+            player != (computerFirst ? 1 : 2))
+            Fail(computerFirst ? "\"&Computador\" did not start a game with the computer's "
+                                 "first move made and the human to move"
+                               : "\"&Jogador\" did not start a game in the initial position");
+        if (!SameSettings(before))
+            Fail("a new game changed the level or the strategy");
+        if (n != 0)
+            Fail("a new game showed a box");
+        ++m_figures.gamesStarted;
+        return;
+    }
+    case InputKind::Level:
+    case InputKind::Strategy: {
+        Record expected = before;
+        if (input.kind == InputKind::Level) {
+            expected.depth = kLevelDepths[input.a % 3];
+        } else {
+            expected.positional = input.a % 2 == 0;
+            expected.mobility = !expected.positional;
+        }
+        if (!SameSettings(expected))
+            Fail("a level or strategy command did not set what it names");
+        if (!SameGame(before) || n != 0)
+            Fail("a level or strategy command touched the game or showed a box");
+        return;
+    }
+    case InputKind::Credits:
+        if (n != 1 || m_boxes[0].caption != kCaptionCredits ||
+            m_boxes[0].text.rfind("Grupo: \n", 0) != 0)
+            Fail("\"Cr\xE9"
+                 "ditos\" did not show exactly the credits box");
+        break;
+    case InputKind::About:
+        if (n != 1)
+            Fail("the about item did not show exactly one box");
+        break;
+    case InputKind::StraySysCommand:
+        if (n != ((input.a & 0xFFF0) == IDM_ABOUTBOX ? 1u : 0u))
+            Fail("a system command showed an unexpected box");
+        break;
+    case InputKind::Enter:
+    case InputKind::Escape:
+    case InputKind::CloseBox:
+        Fail("the dialog did not end");
+        break;
+    default:
+        if (n != 0)
+            Fail("an input without a box of its own showed one");
+        break;
+    }
+    if (!SameGame(before) || !SameSettings(before))
+        Fail("an input that is no move, new game or setting changed the game record");
+}
+
+// The dialog has ended: only its keys, the close box and their commands may do that. The next
+// run of the program opens a new window.
+void WindowSoak::CheckEnd(const Input& input) {
+    const int code = headless::EndCode(*m_dlg);
+    bool expected = false;
+    int expectedCode = IDCANCEL;
+    switch (input.kind) {
+    case InputKind::Enter:
+        expected = true;
+        expectedCode = IDOK;
+        break;
+    case InputKind::Escape:
+    case InputKind::CloseBox:
+        expected = true;
+        break;
+    case InputKind::StrayCommand:
+        expected = (input.a == IDOK || input.a == IDCANCEL) && input.b <= 1;
+        expectedCode = input.a;
+        break;
+    case InputKind::StraySysCommand:
+        expected = (input.a & 0xFFF0) == SC_CLOSE;
+        break;
+    default:
+        break;
+    }
+    if (!expected)
+        Fail("the dialog ended on an input that should not end it");
+    else if (code != expectedCode)
+        Fail("the dialog ended with the wrong code");
+    if (code == IDOK &&
+        (m_dlg->m_strCpuScore.str() != headless::ControlText(*m_dlg, IDC_CPU_SCORE) ||
+         m_dlg->m_strPlayerScore.str() != headless::ControlText(*m_dlg, IDC_PLAYER_SCORE)))
+        Fail("Enter did not take the label texts back into the strings");
+    if (!m_boxes.empty())
+        Fail("the end of the dialog showed a box");
+    CheckRecord("when the dialog ended");
+    ++m_figures.dialogEnds;
+    ReopenWindow();
+}
+
+// ---- While a box is open ----
+
+void WindowSoak::OnMessageBox(const Event& box) {
+    ++m_figures.boxes;
+    m_boxes.push_back({box.text, box.caption, box.flags});
+    ScanRecording();
+
+    if (box.flags != MB_OK)
+        Fail("a box is not a plain OK box");
+    for (const TurnBox& known : kTurnBoxes)
+        if (box.text == known.text && box.caption != known.caption)
+            Fail("a box has the wrong caption: " + box.text);
+
+    // Inside a turn the side to move may be either; the boards and the discs placed must hold.
+    CheckBoardsOnly("while a box was open");
+    if ((m_occupied & ~Occupied()) != 0)
+        Fail("a disc of the game was taken off the board");
+
+    const Board& board = m_dlg->m_board;
+    if (box.text == kTextCpuPasses && plain::HasMove(board, kCpu))
+        Fail("the computer was said to pass while it had a move");
+    if (box.text == kTextPlayerPasses && plain::HasMove(board, kPlayer))
+        Fail("the human was said to pass while they had a move");
+    if (box.text == kTextGameEnd) {
+        if (plain::HasMove(board, kCpu) || plain::HasMove(board, kPlayer))
+            Fail("\"Fim do Jogo!\" while a side could still move");
+        if (m_boxes.size() < 2 || !IsPass(m_boxes[m_boxes.size() - 2].text))
+            Fail("\"Fim do Jogo!\" does not follow a pass");
+        ++m_figures.gamesFinished;
+    }
+    // A pass or the end is shown over the position it is about.
+    if ((IsPass(box.text) || box.text == kTextGameEnd) &&
+        (!m_shownValid || !SameBoard(m_shown, board)))
+        Fail("the window does not show the position while \"" + box.text + "\" is open");
+}
+
+// ---- Checks ----
+
+// Follows the recording from where it was last read: repaint requests of the window, and each
+// drawing pass. A pass that draws no squares draws the discs; each disc must lie on a square and
+// have a side's colour, and the labels set during or after it must count its discs.
+void WindowSoak::ScanRecording() {
+    const std::vector<Event>& events = Recording().events;
+    for (; m_scanned < events.size(); ++m_scanned) {
+        const Event& e = events[m_scanned];
+        switch (e.kind) {
+        case EventKind::Invalidate:
+            if (e.window == 0)
+                m_repaintRequested = true;
+            break;
+        case EventKind::GetDC:
+            m_inPass = true;
+            m_passDrewSquares = false;
+            std::memset(m_pass, 0, sizeof m_pass);
+            break;
+        case EventKind::Rectangle:
+            m_passDrewSquares = true;
+            break;
+        case EventKind::Ellipse: {
+            const int c = (e.rect.left - 15) / 30;
+            const int r = (e.rect.top - 15) / 30;
+            const bool onSquare = c >= 0 && c < 8 && r >= 0 && r < 8 &&
+                                  e.rect.left == 15 + 30 * c && e.rect.top == 15 + 30 * r &&
+                                  e.rect.right == 35 + 30 * c && e.rect.bottom == 35 + 30 * r;
+            if (!m_inPass || !onSquare || (e.color != kBlue && e.color != kRed)) {
+                Fail("a disc was drawn off its square, outside a pass or in a third colour");
+                break;
+            }
+            if (m_pass[c][r] != kEmpty)
+                Fail("a square got two discs in one pass");
+            m_pass[c][r] = e.color == kBlue ? kCpu : kPlayer;
+            break;
+        }
+        case EventKind::ReleaseDC:
+            if (m_inPass && !m_passDrewSquares) {
+                std::memcpy(m_shown, m_pass, sizeof m_shown);
+                m_shownValid = true;
+                ++m_figures.paints;
+            }
+            m_inPass = false;
+            break;
+        case EventKind::SetText: {
+            const bool cpuLabel = e.window == IDC_CPU_SCORE;
+            if (!cpuLabel && e.window != IDC_PLAYER_SCORE)
+                break;
+            std::string expected;
+            const bool inDiscPass = m_inPass && !m_passDrewSquares;
+            if (inDiscPass || m_shownValid) {
+                int cpu = 0;
+                int player = 0;
+                Count(inDiscPass ? m_pass : m_shown, cpu, player);
+                expected =
+                    cpuLabel ? Label(kFormatCpuScore, cpu) : Label(kFormatPlayerScore, player);
+            }
+            if (e.text != expected)
+                Fail("a label shows \"" + e.text + "\" where the discs drawn make \"" + expected +
+                     "\"");
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void WindowSoak::CheckBoardsOnly(const char* when) {
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r) {
+            const int cells[] = {m_dlg->m_board[c][r], m_dlg->m_work[c][r]};
+            for (int cell : cells)
+                if (cell != kEmpty && cell != kCpu && cell != kPlayer) {
+                    Fail(std::string("a cell holds ") + std::to_string(cell) + " " + when);
+                    return;
+                }
+        }
+    if (m_dlg->m_nTurn != kCpu && m_dlg->m_nTurn != kPlayer)
+        Fail(std::string("the side to move is ") + std::to_string(m_dlg->m_nTurn) + " " + when);
+}
+
+// The game record between inputs, and the check marks.
+void WindowSoak::CheckRecord(const char* when) {
+    CVorelaDlg& dlg = *m_dlg;
+    CheckBoardsOnly(when);
+    if (dlg.m_bPositional == dlg.m_bMobility)
+        Fail(std::string("not exactly one strategy is set ") + when);
+    if (dlg.m_nMaxDepth != kDepthEasy && dlg.m_nMaxDepth != kDepthMedium &&
+        dlg.m_nMaxDepth != kDepthHard)
+        Fail(std::string("the level is ") + std::to_string(dlg.m_nMaxDepth) + " " + when);
+    if ((m_occupied & ~Occupied()) != 0)
+        Fail(std::string("a disc of the game was taken off the board ") + when);
+    if (!dlg.m_bGameOver) {
+        if (dlg.m_nTurn != kPlayer)
+            Fail(std::string("a running game has the computer to move ") + when);
+        if (!plain::HasMove(dlg.m_board, kPlayer))
+            Fail(std::string("a running game leaves the human without a move ") + when);
+    } else if (plain::HasMove(dlg.m_board, kCpu) || plain::HasMove(dlg.m_board, kPlayer)) {
+        Fail(std::string("a game is over while a side can move ") + when);
+    }
+
+    const bool marks[] = {
+        headless::IsChecked(dlg, ID_FACIL),      headless::IsChecked(dlg, ID_MEDIO),
+        headless::IsChecked(dlg, ID_DIFICIL),    headless::IsChecked(dlg, ID_POSICIONAL),
+        headless::IsChecked(dlg, ID_MOBILIDADE),
+    };
+    if (marks[0] != (dlg.m_nMaxDepth == kDepthEasy) ||
+        marks[1] != (dlg.m_nMaxDepth == kDepthMedium) ||
+        marks[2] != (dlg.m_nMaxDepth == kDepthHard) || marks[3] != dlg.m_bPositional ||
+        marks[4] != dlg.m_bMobility)
+        Fail(std::string("the check marks do not follow the settings ") + when);
+}
+
+// With no repaint pending the window shows the game board, and the labels count its discs.
+void WindowSoak::CheckScreen() {
+    if (headless::IsPaintPending(*m_dlg))
+        return;
+    if (!m_shownValid || !SameBoard(m_shown, m_dlg->m_board)) {
+        Fail("no repaint is pending, yet the window does not show the game board");
+        return;
+    }
+    int cpu = 0;
+    int player = 0;
+    Count(m_dlg->m_board, cpu, player);
+    if (headless::ControlText(*m_dlg, IDC_CPU_SCORE) != Label(kFormatCpuScore, cpu) ||
+        headless::ControlText(*m_dlg, IDC_PLAYER_SCORE) != Label(kFormatPlayerScore, player))
+        Fail("no repaint is pending, yet the labels do not count the discs on the board");
+}
+
+void WindowSoak::Fail(const std::string& what) {
+    ++m_figures.failures;
+    if (m_onFailure == OnFailure::Count && m_failureLog.size() >= 20)
+        return;
+
+    std::string entry = "input " + std::to_string(m_applied) + ": " + what + "\n";
+    if (m_dlg)
+        entry += BoardText(m_dlg->m_board);
+    entry += "  inputs, latest last:\n";
+    const long first = m_applied > static_cast<long>(m_recent.size())
+                           ? m_applied - static_cast<long>(m_recent.size())
+                           : 0;
+    for (long i = first; i < m_applied; ++i)
+        entry += "    " + Describe(m_recent[static_cast<std::size_t>(i) % m_recent.size()]) + "\n";
+    for (const Box& box : m_boxes)
+        entry += "  box: " + box.text + "\n";
+
+    if (m_onFailure == OnFailure::Abort) {
+        std::fprintf(stderr, "window soak: %s", entry.c_str());
+        std::abort();
+    }
+    m_failureLog.push_back(entry);
+}
+
+// ---- Whole games ----
+
+WindowSoak::GameResult WindowSoak::PlayGame(int level, int strategy, bool computerFirst,
+                                            ByteStream& choices) {
+    Input input;
+    input.kind = InputKind::Level;
+    input.a = level;
+    Apply(input);
+    input.kind = InputKind::Strategy;
+    input.a = strategy;
+    Apply(input);
+    input.kind = InputKind::NewGame;
+    input.a = computerFirst ? 1 : 0;
+    Apply(input);
+
+    GameResult result;
+    const long finishedBefore = m_figures.gamesFinished;
+    while (!m_dlg->m_bGameOver && result.clicks < 64) {
+        input.kind = InputKind::LegalClick;
+        input.a = choices.Byte();
+        input.b = choices.Byte();
+        input.c = choices.Byte();
+        Apply(input);
+        ++result.clicks;
+    }
+    result.finished = m_dlg->m_bGameOver;
+    if (!result.finished || m_figures.gamesFinished != finishedBefore + 1 || m_boxes.size() < 2 ||
+        !IsPass(m_boxes[m_boxes.size() - 2].text) || m_boxes.back().text != kTextGameEnd) {
+        Fail("a game did not end with a pass and \"Fim do Jogo!\"");
+        return result;
+    }
+
+    // The labels of the final position count every disc on the board.
+    const std::string cpuText = headless::ControlText(*m_dlg, IDC_CPU_SCORE);
+    const std::string playerText = headless::ControlText(*m_dlg, IDC_PLAYER_SCORE);
+    const std::size_t cpuAt = cpuText.rfind(' ');
+    const std::size_t playerAt = playerText.rfind(' ');
+    if (cpuAt != std::string::npos && playerAt != std::string::npos) {
+        result.cpuDiscs = std::atoi(cpuText.c_str() + cpuAt + 1);
+        result.playerDiscs = std::atoi(playerText.c_str() + playerAt + 1);
+    }
+    int cpu = 0;
+    int player = 0;
+    Count(m_dlg->m_board, cpu, player);
+    if (result.cpuDiscs + result.playerDiscs != cpu + player)
+        Fail("the final labels do not add up to the discs on the board");
+    return result;
+}

@@ -1,0 +1,127 @@
+// Drives one game window on the headless back end with a stream of input, answers every message
+// box at once, and checks after every input, and while every box is open, that the game record
+// and the window stay sound: only 0, 1 and 2 on the boards, one strategy, a level of 2, 4 or 6,
+// the human to move in a running game, no disc of a game taken off the board, labels that count
+// the discs drawn, check marks that follow the settings, and each input doing what it should.
+//
+// The soak test, the long soak runs and the fuzzer all drive the window through this one class.
+#pragma once
+
+#include "ByteStream.h"
+#include "Headless.h"
+#include "Input.h"
+#include "VorelaDlg.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class WindowSoak {
+public:
+    // What a failed check does: counted and logged (soak), or reported and the process aborted
+    // (fuzzer, which then keeps the input).
+    enum class OnFailure { Count, Abort };
+
+    struct Figures {
+        long inputs = 0;
+        long clicks = 0;
+        long movesStood = 0; // clicks on which the human's move stood
+        long gamesStarted = 0;
+        long gamesFinished = 0; // "Fim do Jogo!" shown
+        long dialogEnds = 0;    // Enter, Escape, the close box: each followed by a new window
+        long boxes = 0;
+        long paints = 0;
+        long failures = 0;
+    };
+
+    struct GameResult {
+        bool finished = false;
+        int cpuDiscs = 0; // as the labels show them at the end
+        int playerDiscs = 0;
+        int clicks = 0;
+    };
+
+    explicit WindowSoak(OnFailure onFailure);
+    ~WindowSoak();
+    WindowSoak(const WindowSoak&) = delete;
+    WindowSoak& operator=(const WindowSoak&) = delete;
+
+    // Applies the inputs of `bytes` until the stream ends or `limit` inputs have been applied.
+    void Run(ByteStream& bytes, long limit);
+
+    // One input, with all its checks.
+    void Apply(const Input& input);
+
+    // A whole game at one setting (level 0 to 2, strategy 0 positional or 1 mobility), played
+    // through the click handler with the human's legal squares picked by `choices`. Checks that it
+    // ends with a pass and "Fim do Jogo!", and that the labels then count every disc on the board.
+    GameResult PlayGame(int level, int strategy, bool computerFirst, ByteStream& choices);
+
+    const Figures& figures() const { return m_figures; }
+    // The first failures, each with the inputs that led to it.
+    const std::vector<std::string>& failureLog() const { return m_failureLog; }
+    CVorelaDlg& dialog() { return *m_dlg; }
+
+private:
+    // What an input may change, taken before it.
+    struct Record {
+        Board board;
+        int turn;
+        bool over;
+        bool positional;
+        bool mobility;
+        int depth;
+    };
+
+    struct Box {
+        std::string text;
+        std::string caption;
+        unsigned type;
+    };
+
+    void OpenWindow();
+    void ReopenWindow();
+    Record Take() const;
+
+    void Click(int x, int y, const Record& before);
+    void CheckClick(int col, int row, const Record& before);
+    void CheckInput(const Input& input, const Record& before);
+    void CheckEnd(const Input& input);
+    void OnMessageBox(const headless::Event& box);
+
+    void ScanRecording();
+    void CheckRecord(const char* when);
+    void CheckBoardsOnly(const char* when);
+    void CheckScreen();
+
+    bool SameGame(const Record& a) const;
+    bool SameSettings(const Record& a) const;
+    std::uint64_t Occupied() const;
+
+    void Fail(const std::string& what);
+
+    OnFailure m_onFailure;
+    std::unique_ptr<CVorelaDlg> m_dlg;
+    Figures m_figures;
+    std::vector<std::string> m_failureLog;
+
+    // The latest inputs, for the failure log.
+    std::array<Input, 12> m_recent{};
+    long m_applied = 0;
+
+    // Squares that held a disc at the end of some input since the current game began.
+    std::uint64_t m_occupied = 0;
+    std::vector<Box> m_boxes; // of the current input
+
+    // Reading the recording: how far, whether the window asked for a repaint, the drawing pass
+    // under way and the discs of the latest finished pass that drew discs.
+    std::size_t m_scanned = 0;
+    bool m_repaintRequested = false;
+    bool m_inPass = false;
+    bool m_passDrewSquares = false;
+    int m_pass[8][8] = {};
+    int m_shown[8][8] = {};
+    bool m_shownValid = false;
+};
