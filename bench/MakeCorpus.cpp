@@ -1,12 +1,12 @@
-// Picks the benchmark's positions: those where the plain search works hardest, among the
+// Picks the benchmark's positions: those where the literal search works hardest, among the
 // positions of seeded random games with the computer to move.
 //
 //   make_corpus [games [count]] > bench/corpus.txt      (defaults: 20000 games, 8 positions)
 //
-// The plain search's cost is set by the calls it makes, and the program's search makes exactly
+// The literal search's cost is set by the calls it makes, and the program's search makes exactly
 // the same calls (the differential test holds it to that), so the positions are ranked by the
 // calls of the program's own Hard search with the mobility strategy, the slowest setting of the
-// plain search. Only the positions with the most pairs of moves (the computer's legal moves
+// literal search. Only the positions with the most pairs of moves (the computer's legal moves
 // times the human's), the ones with the widest trees, are searched for the ranking.
 #include "Corpus.h"
 #include "GameState.h"
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     std::cout << "# The search benchmark's positions, made by: make_corpus " << games << " "
               << count
               << "\n# Each is a position of a random game with the computer to move, among those"
-                 " where the\n# plain search makes the most calls at Hard with the mobility"
+                 " where the\n# literal search makes the most calls at Hard with the mobility"
                  " strategy.\n\n";
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Candidate& c = candidates[i];

@@ -1,4 +1,4 @@
-// Times the program's search against the plain one on every position of the corpus at each of the
+// Times the program's search against the literal one on every position of the corpus at each of the
 // six settings, side by side, and ends with a summary of the times and their ratio.
 //
 //   search_bench [benchmark flags] [corpus file]        (default: bench/corpus.txt)
@@ -40,7 +40,7 @@ const Setting kSettings[] = {
     {"hard-mobility", kDepthHard, Strategy::Mobility},
 };
 
-// What a search did, for the check of the fast one against the plain one.
+// What a search did, for the check of the fast one against the literal one.
 struct Outcome {
     int result;
     std::string board;
@@ -52,9 +52,13 @@ struct Outcome {
 };
 
 std::vector<CorpusPosition> g_corpus;
-std::map<std::string, Outcome> g_plainOutcomes; // by "<setting>/<n>"
+std::map<std::string, Outcome> g_literalOutcomes; // by "<setting>/<n>"
 
-int PlainSearch(GameState& g) {
+std::string Key(const Setting& s, int n) {
+    return std::string(s.name) + "/" + std::to_string(n);
+}
+
+int LiteralSearch(GameState& g) {
     return LiteralMinimax(g, kCpu, 0, 0, -1);
 }
 int FastSearch(GameState& g) {
@@ -62,7 +66,7 @@ int FastSearch(GameState& g) {
 }
 
 // One search per iteration from the position, as the game starts it: the computer to move.
-void BM_Search(benchmark::State& state, int (*search)(GameState&), bool plain,
+void BM_Search(benchmark::State& state, int (*search)(GameState&), bool literal,
                const Setting& setting, int n) {
     GameState g;
     g.SetMaxDepth(setting.depth);
@@ -82,13 +86,13 @@ void BM_Search(benchmark::State& state, int (*search)(GameState&), bool plain,
     outcome.leaves = g.m_nSearchLeaves;
     state.counters["calls"] = static_cast<double>(outcome.calls);
 
-    const std::string key = std::string(setting.name) + "/" + std::to_string(n);
-    if (plain) {
-        g_plainOutcomes[key] = outcome;
+    const std::string key = Key(setting, n);
+    if (literal) {
+        g_literalOutcomes[key] = outcome;
         return;
     }
-    const auto expected = g_plainOutcomes.find(key);
-    if (expected != g_plainOutcomes.end() && !(expected->second == outcome))
+    const auto expected = g_literalOutcomes.find(key);
+    if (expected != g_literalOutcomes.end() && !(expected->second == outcome))
         state.SkipWithError("the fast search differs from the literal one");
 }
 
@@ -121,35 +125,38 @@ public:
                     count);
         std::printf("%-18s %12s %12s %10s\n", "setting", "literal", "fast", "ratio");
         for (const Setting& s : kSettings) {
-            double plain = 0;
+            double literal = 0;
             double fast = 0;
             bool complete = true;
             for (int n = 1; n <= count; ++n) {
                 complete = complete && Has("literal", s, n) && Has("fast", s, n);
-                plain += Seconds("literal", s, n);
+                literal += Seconds("literal", s, n);
                 fast += Seconds("fast", s, n);
             }
             if (complete)
-                std::printf("%-18s %12.3f %12.4f %9.0fx\n", s.name, 1e3 * plain, 1e3 * fast,
-                            plain / fast);
+                std::printf("%-18s %12.3f %12.4f %9.0fx\n", s.name, 1e3 * literal, 1e3 * fast,
+                            literal / fast);
         }
 
-        // The most expensive position for the literal search at Hard with the mobility strategy,
-        // and the slowest fast search at Hard.
+        // The most expensive position for the literal search at Hard with the mobility strategy
+        // (the one where it makes the most calls), and the slowest fast search at Hard.
         const Setting& hardMobility = kSettings[5];
         int worst = 0;
-        for (int n = 1; n <= count; ++n)
-            if (Has("literal", hardMobility, n) && Has("fast", hardMobility, n) &&
-                (worst == 0 ||
-                 Seconds("literal", hardMobility, n) > Seconds("literal", hardMobility, worst)))
+        long worstCalls = -1;
+        for (int n = 1; n <= count; ++n) {
+            const auto it = g_literalOutcomes.find(Key(hardMobility, n));
+            if (it != g_literalOutcomes.end() && it->second.calls > worstCalls &&
+                Has("literal", hardMobility, n) && Has("fast", hardMobility, n)) {
                 worst = n;
+                worstCalls = it->second.calls;
+            }
+        }
         if (worst != 0) {
-            const double plain = Seconds("literal", hardMobility, worst);
+            const double literal = Seconds("literal", hardMobility, worst);
             const double fast = Seconds("fast", hardMobility, worst);
-            std::printf(
-                "Most expensive position, hard-mobility: #%d, literal %.1f ms, fast %.3f ms, "
-                "%.0fx\n",
-                worst, 1e3 * plain, 1e3 * fast, plain / fast);
+            std::printf("Most expensive position, hard-mobility: #%d (%ld calls), literal %.1f ms, "
+                        "fast %.3f ms, %.0fx\n",
+                        worst, worstCalls, 1e3 * literal, 1e3 * fast, literal / fast);
         }
         double slowest = -1;
         std::string slowestName;
@@ -194,7 +201,7 @@ int main(int argc, char** argv) {
     for (const Setting& s : kSettings)
         for (int n = 1; n <= static_cast<int>(g_corpus.size()); ++n) {
             const std::string suffix = std::string(s.name) + "/" + std::to_string(n);
-            benchmark::RegisterBenchmark(("literal/" + suffix).c_str(), BM_Search, PlainSearch,
+            benchmark::RegisterBenchmark(("literal/" + suffix).c_str(), BM_Search, LiteralSearch,
                                          true, s, n)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);

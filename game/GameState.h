@@ -89,6 +89,8 @@ private:
         int square[64] = {}; // 8 * column + row, in scan order
         int weight[64] = {}; // g_positionalWeights of the square
         int step[64] = {};   // the same times the score weight: what it adds to a leaf's value
+        int records = 0;
+        int record[64] = {}; // indices whose step is larger than every step before them
     };
     struct SearchContext {
         bool active = false;

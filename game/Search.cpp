@@ -23,8 +23,8 @@
 // once when the search starts, in scan order and with their weights. Likewise every leaf would
 // count discs and mobility on that same board: the first leaf takes the counts, and the others
 // reuse the mobility term. A leaf is then nothing but its line's score times the score weight
-// plus that term, so the node just above the depth limit values its leaves itself, in order and
-// with the same cut-off, and counts them as calls and leaves. A node therefore costs a few steps
+// plus that term, so the node just above the depth limit values its leaves itself, by the same
+// rules (ScanLeaves), and counts them as calls and leaves. A node therefore costs a few steps
 // over a short list instead of a scan of the board with the move rule on every empty square.
 //
 // What a search leaves behind stays exactly what the scanning search leaves: the counters count
@@ -66,21 +66,21 @@ struct LeafScan {
     int bestIndex;
 };
 
-// The leaves under one node, the i-th valued base + step[i] for the computer and base - step[i]
-// for the human, taken in order by the node's rules, against the cut-off bound `cut` (out of the
-// int range if the node may not cut off). A value must pass `beat` to become the best value:
-// anything while there is none, so also while the best value is -1. Both tests are folded into
-// one against `gate`, the nearer of the two, which most leaves do not pass.
+// The leaves under one node from index `start` on, the i-th valued base + step[i] for the
+// computer and base - step[i] for the human, taken one by one by the node's rules, against the
+// cut-off bound `cut` (out of the int range if the node may not cut off). A value must pass
+// `beat` to become the best value: anything while there is none, or while the best value is -1.
+// Both tests are folded into one against `gate`, the nearer of the two.
 template <bool kMaximising>
-LeafScan ScanLeaves(const int* step, int count, int base, long long cut) {
+LeafScan ScanEachLeaf(const int* step, int count, int base, long long cut, int start,
+                      LeafScan scan) {
     constexpr long long kAnything = kMaximising ? INT_MIN - 1LL : INT_MAX + 1LL;
     auto passes = [](long long v, long long limit) { return kMaximising ? v > limit : v < limit; };
     auto nearer = [](long long a, long long b) {
         return kMaximising ? std::min(a, b) : std::max(a, b);
     };
-    LeafScan scan{count, -1, -1};
-    long long gate = nearer(cut, kAnything);
-    for (int i = 0; i < count; ++i) {
+    long long gate = nearer(cut, scan.best == -1 ? kAnything : scan.best);
+    for (int i = start; i < count; ++i) {
         const int v = kMaximising ? base + step[i] : base - step[i];
         if (!passes(v, gate))
             continue;
@@ -91,6 +91,32 @@ LeafScan ScanLeaves(const int* step, int count, int base, long long cut) {
         scan.best = v;
         scan.bestIndex = i;
         gate = nearer(cut, v == -1 ? kAnything : v);
+    }
+    scan.end = count;
+    return scan;
+}
+
+// The same for all the leaves, but visiting only the records: the moves whose step is larger
+// than every step before them. A larger step is a better value for either side, so the node's
+// best value moves only at records, and the first leaf that cuts off (its step over the bound's
+// `limit`) is a record too. The others are passed over and only counted. Once the best value is
+// -1 the next leaf replaces it whatever it is, which the records do not follow: from there the
+// leaves are taken one by one.
+template <bool kMaximising>
+LeafScan ScanLeaves(const int* step, int count, const int* record, int records, int base,
+                    long long cut) {
+    const long long limit = kMaximising ? cut - base : base - cut;
+    LeafScan scan{count, -1, -1};
+    for (int k = 0; k < records; ++k) {
+        const int i = record[k];
+        if (step[i] > limit) {
+            scan.end = i;
+            return scan;
+        }
+        scan.best = kMaximising ? base + step[i] : base - step[i];
+        scan.bestIndex = i;
+        if (scan.best == -1)
+            return ScanEachLeaf<kMaximising>(step, count, base, cut, i + 1, scan);
     }
     return scan;
 }
@@ -132,10 +158,11 @@ int GameState::Minimax(int player, int depth, int score, int bound) {
         if (moves.count > 0 && !m_search.leafReached)
             ReachFirstLeaf();
         const int base = m_search.scoreWeight * score + m_search.mobilityTerm;
-        const LeafScan scan = maximising ? ScanLeaves<true>(moves.step, moves.count, base,
-                                                            mayCutOff ? bound : INT_MAX + 1LL)
-                                         : ScanLeaves<false>(moves.step, moves.count, base,
-                                                             mayCutOff ? bound : INT_MIN - 1LL);
+        const LeafScan scan =
+            maximising ? ScanLeaves<true>(moves.step, moves.count, moves.record, moves.records,
+                                          base, mayCutOff ? bound : LLONG_MAX / 2)
+                       : ScanLeaves<false>(moves.step, moves.count, moves.record, moves.records,
+                                           base, mayCutOff ? bound : LLONG_MIN / 2);
         if (scan.end < moves.count) {
             CountLeaves(scan.end + 1);
             // The move tried is still on the work board, unless the leaf's mobility count
@@ -205,6 +232,7 @@ void GameState::TakeRootMoves() {
     for (int s = 0; s < 2; ++s) {
         SearchMoves& moves = m_search.moves[s];
         moves.count = 0;
+        moves.records = 0;
         for (int c = 0; c < 8; ++c)
             for (int r = 0; r < 8; ++r) {
                 if (trial[c][r] != kEmpty)
@@ -217,6 +245,9 @@ void GameState::TakeRootMoves() {
                 moves.square[moves.count] = 8 * c + r;
                 moves.weight[moves.count] = g_positionalWeights[c][r];
                 moves.step[moves.count] = m_search.scoreWeight * g_positionalWeights[c][r];
+                if (moves.records == 0 ||
+                    moves.step[moves.count] > moves.step[moves.record[moves.records - 1]])
+                    moves.record[moves.records++] = moves.count;
                 ++moves.count;
                 for (int cc = 0; cc < 8; ++cc)
                     for (int rr = 0; rr < 8; ++rr)
