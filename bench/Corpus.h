@@ -28,9 +28,8 @@ inline std::vector<CorpusPosition> ReadCorpus(const std::string& path) {
         if (line.empty())
             continue;
         if (line[0] == '#') {
-            note = line.substr(line.find_first_not_of("# ") == std::string::npos
-                                   ? line.size()
-                                   : line.find_first_not_of("# "));
+            const std::size_t start = line.find_first_not_of("# ");
+            note = start == std::string::npos ? "" : line.substr(start);
             continue;
         }
         rows.push_back(line);
