@@ -44,7 +44,8 @@ vorela_wine_prefix() {
 
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "wine-env: creating the Wine prefix $WINEPREFIX (once; takes a minute)"
-        wineboot -i >/dev/null 2>&1 </dev/null
+        # No display: nothing needs to be shown while the prefix is made.
+        env -u DISPLAY wineboot -i >/dev/null 2>&1 </dev/null
         wineserver -w
     fi
 
@@ -66,7 +67,7 @@ vorela_wine_prefix() {
             printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"=-\r\n\r\n'
         fi
     } >"$reg"
-    wine regedit /S 'C:\vorela-prefix.reg' >/dev/null 2>&1 </dev/null
+    env -u DISPLAY wine regedit /S 'C:\vorela-prefix.reg' >/dev/null 2>&1 </dev/null
     wineserver -w
     rm -f "$reg"
     echo "$want" >"$stamp"

@@ -96,6 +96,7 @@ class Session:
         self.size = size
         self.game = None
         self.xvfb = None
+        self.closed = False
         self.log = tempfile.NamedTemporaryFile(prefix="vorela-wine-", suffix=".log", delete=False)
         self.env = dict(os.environ)
         self.env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
@@ -105,6 +106,12 @@ class Session:
     # -- start and end --------------------------------------------------------------------
 
     def __enter__(self):
+        # Ended from outside (a test runner's time limit): end the processes started here.
+        def terminate(signum, frame):
+            self.close()
+            os._exit(128 + signum)
+        for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            signal.signal(signum, terminate)
         try:
             self._start_xvfb()
             # Wine's background processes must not hold the test runner's output open.
@@ -143,6 +150,9 @@ class Session:
                        stderr=self.log, timeout=timeout, check=False)
 
     def close(self):
+        if self.closed:
+            return
+        self.closed = True
         if self.game and self.game.process.poll() is None:
             self.game.process.kill()
         if "DISPLAY" in self.env:
