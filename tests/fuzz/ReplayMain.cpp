@@ -35,10 +35,11 @@ bool RunFile(const fs::path& path) {
     return true;
 }
 
-// Seeds of a few lengths: the longer ones play games to their end.
+// Seeds of a few lengths, no longer than the fuzzer's inputs (scripts/fuzz.sh: -max_len=1024);
+// the longer ones play games to their end.
 int MakeSeeds(const fs::path& folder) {
     fs::create_directories(folder);
-    const std::size_t lengths[] = {64, 256, 1024, 2048, 4096, 4096};
+    const std::size_t lengths[] = {64, 256, 512, 1024, 1024, 1024};
     for (std::size_t i = 0; i < std::size(lengths); ++i) {
         ByteStream stream(i + 1);
         std::string bytes(lengths[i], '\0');

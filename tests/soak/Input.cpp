@@ -90,8 +90,10 @@ Input DecodeInput(ByteStream& bytes) {
     case InputKind::StrayCommand:
         input.a = static_cast<int>(bytes.Uint16());
         input.b = bytes.Byte() % 3; // menu, accelerator, or a control's notification
-        if (input.a == ID_SAIR)
-            input.a = ID_SAIR ^ 0x0100; // "&Sair" ends the process; its own test covers it
+        // An id of the menu would be that command ("&Sair" ends the process; a death test of
+        // the window tests covers it), so those are moved off the menu's range.
+        if (input.a >= ID_JOGADOR && input.a <= ID_CREDITOS)
+            input.a ^= 0x0100;
         break;
     case InputKind::StraySysCommand:
         input.a = static_cast<int>(bytes.Uint16());

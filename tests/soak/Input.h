@@ -1,7 +1,7 @@
 // One thing the person can do to the game window, as the soak and the fuzzer generate it from
-// bytes: clicks anywhere, the menu commands but "&Sair", the system menu, the dialog's keys and
-// the repaints the system asks for. Most clicks land on a legal square, so that games get played
-// to their end.
+// bytes: clicks anywhere, the menu commands but "&Sair", the system menu, the dialog's keys, stray
+// commands and the repaints the system asks for. Most clicks land on a legal square, so that games
+// get played to their end.
 #pragma once
 
 #include "ByteStream.h"
@@ -21,7 +21,7 @@ enum class InputKind {
     NewGame,         // a: 0 "&Jogador", 1 "&Computador"
     Credits,         // "Créditos"
     About,           // the item added to the system menu
-    StrayCommand,    // WM_COMMAND with id a and notification code b; never "&Sair"
+    StrayCommand,    // WM_COMMAND with id a and notification code b; never a menu command
     StraySysCommand, // WM_SYSCOMMAND with id a
     Enter,
     Escape,
