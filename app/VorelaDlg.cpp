@@ -5,6 +5,7 @@
 #include "Credits.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -36,6 +37,10 @@ const char kFormatPlayerScore[] = "Pontua\xE7\xE3o do Jogador: %d";
 constexpr int kMargin = 10;
 constexpr int kSquare = 30;
 constexpr int kDiscInset = 5;
+
+// The menu items of each setting, in menu order: the order their check marks are set in.
+constexpr std::initializer_list<UINT> kLevelItems = {ID_FACIL, ID_MEDIO, ID_DIFICIL};
+constexpr std::initializer_list<UINT> kStrategyItems = {ID_POSICIONAL, ID_MOBILIDADE};
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -251,45 +256,35 @@ void CVorelaDlg::ShowAboutBox() {
 
 void CVorelaDlg::OnFacil() {
     SetMaxDepth(kDepthEasy);
-    if (CMenu* menu = GetMenu()) {
-        menu->CheckMenuItem(ID_FACIL, MF_CHECKED);
-        menu->CheckMenuItem(ID_MEDIO, MF_UNCHECKED);
-        menu->CheckMenuItem(ID_DIFICIL, MF_UNCHECKED);
-    }
+    CheckOneOf(kLevelItems, ID_FACIL);
 }
 
 void CVorelaDlg::OnMedio() {
     SetMaxDepth(kDepthMedium);
-    if (CMenu* menu = GetMenu()) {
-        menu->CheckMenuItem(ID_FACIL, MF_UNCHECKED);
-        menu->CheckMenuItem(ID_MEDIO, MF_CHECKED);
-        menu->CheckMenuItem(ID_DIFICIL, MF_UNCHECKED);
-    }
+    CheckOneOf(kLevelItems, ID_MEDIO);
 }
 
 void CVorelaDlg::OnDificil() {
     SetMaxDepth(kDepthHard);
-    if (CMenu* menu = GetMenu()) {
-        menu->CheckMenuItem(ID_FACIL, MF_UNCHECKED);
-        menu->CheckMenuItem(ID_MEDIO, MF_UNCHECKED);
-        menu->CheckMenuItem(ID_DIFICIL, MF_CHECKED);
-    }
+    CheckOneOf(kLevelItems, ID_DIFICIL);
 }
 
 void CVorelaDlg::OnPosicional() {
     SelectStrategy(Strategy::Positional);
-    if (CMenu* menu = GetMenu()) {
-        menu->CheckMenuItem(ID_POSICIONAL, MF_CHECKED);
-        menu->CheckMenuItem(ID_MOBILIDADE, MF_UNCHECKED);
-    }
+    CheckOneOf(kStrategyItems, ID_POSICIONAL);
 }
 
 void CVorelaDlg::OnMobilidade() {
     SelectStrategy(Strategy::Mobility);
-    if (CMenu* menu = GetMenu()) {
-        menu->CheckMenuItem(ID_POSICIONAL, MF_UNCHECKED);
-        menu->CheckMenuItem(ID_MOBILIDADE, MF_CHECKED);
-    }
+    CheckOneOf(kStrategyItems, ID_MOBILIDADE);
+}
+
+void CVorelaDlg::CheckOneOf(std::initializer_list<UINT> group, UINT chosen) {
+    CMenu* menu = GetMenu();
+    if (!menu)
+        return;
+    for (UINT id : group)
+        menu->CheckMenuItem(id, id == chosen ? MF_CHECKED : MF_UNCHECKED);
 }
 
 // ---- Game commands ----

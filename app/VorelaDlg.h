@@ -6,6 +6,8 @@
 #include "GameState.h"
 #include "resource.h"
 
+#include <initializer_list>
+
 class CVorelaDlg : public CDialog, public GameState {
 public:
     explicit CVorelaDlg(CWnd* parent = nullptr);
@@ -38,6 +40,8 @@ protected:
     void OnDificil();
     void OnPosicional();
     void OnMobilidade();
+    // Checks `chosen` and unchecks the other items of its group, one item at a time in order.
+    void CheckOneOf(std::initializer_list<UINT> group, UINT chosen);
 
     // Called on the new-game, credits and exit commands.
     void OnJogador();
