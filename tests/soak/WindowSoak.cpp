@@ -112,7 +112,7 @@ void WindowSoak::OpenWindow() {
     m_occupied = 0;
     m_dlg = std::make_unique<CVorelaDlg>();
     if (!headless::Open(*m_dlg)) {
-        Fail("the game window did not open");
+        std::fprintf(stderr, "window soak: the game window did not open\n");
         std::abort(); // nothing more can be checked
     }
     headless::ServePaint(*m_dlg);
