@@ -5,15 +5,15 @@
 #
 #   scripts/fuzz.sh [SECONDS [LIBFUZZER FLAGS...]]      default: one hour, one worker per core
 #
-# The corpus grows in build/sanitize/fuzz-corpus, started from tests/fuzz/corpus. A failing input
-# is written to build/sanitize/crash-* (or leak-*, timeout-*); replay it with
-#   build/sanitize/tests/fuzz/fuzz_events FILE            (or any build's fuzz_events_replay FILE)
+# The corpus grows in build/fuzz/corpus, started from tests/fuzz/corpus. A failing input is
+# written to build/fuzz/crash-* (or leak-*, timeout-*); replay it with
+#   build/fuzz/tests/fuzz/fuzz_events FILE                (or any build's fuzz_events_replay FILE)
 # and, once the fault is fixed, add it to tests/fuzz/corpus, which the test command replays.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
-build=build/sanitize
+build=build/fuzz
 seconds="${1:-3600}"
 shift || true
 
@@ -24,7 +24,7 @@ cmake --build "$build" -j "$jobs" --target fuzz_events
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-corpus="$build/fuzz-corpus"
+corpus="$build/corpus"
 mkdir -p "$corpus"
 fork=()
 [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
