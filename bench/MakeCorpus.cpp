@@ -10,6 +10,7 @@
 // times the human's), the ones with the widest trees, are searched for the ranking.
 #include "Corpus.h"
 #include "GameState.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,21 +29,6 @@ struct Candidate {
     int playerMoves;
     long calls[2]; // Hard search: positional, mobility
 };
-
-std::vector<int> LegalSquares(GameState& rules, const Board& board, int side) {
-    std::vector<int> squares;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            if (board[c][r] != kEmpty)
-                continue;
-            Board trial;
-            std::copy(&board[0][0], &board[0][0] + 64, &trial[0][0]);
-            trial[c][r] = side;
-            if (rules.ApplyMoveOn(c, r, trial))
-                squares.push_back(8 * c + r);
-        }
-    return squares;
-}
 
 // Keeps the `keep` candidates with the most pairs of moves, one of each position.
 void Prune(std::vector<Candidate>& candidates, std::size_t keep) {

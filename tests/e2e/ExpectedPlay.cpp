@@ -21,6 +21,7 @@
 //       first: prints "seed N", "click COL ROW" per move of the way there, then "differ COL ROW"
 // STRATEGY is "positional" or "mobility".
 #include "GameState.h"
+#include "Position.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,16 +117,8 @@ std::vector<std::string> PlayClick(GameState& game, int col, int row) {
 
 std::vector<std::pair<int, int>> HumanMoves(GameState& game) {
     std::vector<std::pair<int, int>> moves;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            if (game.m_board[c][r] != kEmpty)
-                continue;
-            game.LoadWorkBoard();
-            game.m_work[c][r] = kPlayer;
-            if (game.ApplyMoveOn(c, r, game.m_work))
-                moves.emplace_back(c, r);
-        }
-    game.LoadWorkBoard();
+    for (int square : LegalSquares(game, game.m_board, kPlayer))
+        moves.emplace_back(square / 8, square % 8);
     return moves;
 }
 

@@ -89,20 +89,6 @@ std::string Differences(const GameState& literal, const GameState& fast) {
     return out.str();
 }
 
-int LegalMoveCount(GameState& rules, const Board& board, int side) {
-    int count = 0;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            if (board[c][r] != kEmpty)
-                continue;
-            Board trial;
-            std::copy(&board[0][0], &board[0][0] + 64, &trial[0][0]);
-            trial[c][r] = side;
-            count += rules.ApplyMoveOn(c, r, trial);
-        }
-    return count;
-}
-
 // Plays random games and hands out their positions, with the side to move in each. In one game
 // of four a side takes the move that leaves it the most discs, which gives lopsided games where
 // one side runs out of moves long before the board is full.
@@ -220,8 +206,8 @@ TEST(Search, AgreesWithLiteralSearchOverRandomGames) {
 
     while (searches < kSearches) {
         for (const RandomGames::Position& p : games.PlayGame()) {
-            const int c = LegalMoveCount(literal, p.board, kCpu);
-            const int h = LegalMoveCount(literal, p.board, kPlayer);
+            const int c = static_cast<int>(LegalSquares(literal, p.board, kCpu).size());
+            const int h = static_cast<int>(LegalSquares(literal, p.board, kPlayer).size());
             const int empty = static_cast<int>(std::count(&p.board[0][0], &p.board[0][0] + 64, 0));
             Case k;
             std::copy(&p.board[0][0], &p.board[0][0] + 64, &k.board[0][0]);

@@ -4,9 +4,11 @@
 
 #include "GameState.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using PositionText = std::array<const char*, 8>;
 
@@ -51,4 +53,21 @@ inline std::string PositionString(const PositionText& rows) {
     Board board;
     LoadPosition(board, rows);
     return PositionString(board);
+}
+
+// The squares where `side` may move on `board`, as 8 * column + row in scan order, tried with the
+// game's own move rule on a copy of the board (`rules` lends the rule and is not changed).
+inline std::vector<int> LegalSquares(GameState& rules, const Board& board, int side) {
+    std::vector<int> squares;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r) {
+            if (board[c][r] != kEmpty)
+                continue;
+            Board trial;
+            std::copy(&board[0][0], &board[0][0] + 64, &trial[0][0]);
+            trial[c][r] = side;
+            if (rules.ApplyMoveOn(c, r, trial))
+                squares.push_back(8 * c + r);
+        }
+    return squares;
 }
