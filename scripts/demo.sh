@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-scripts/install-deps.sh build windows e2e
+scripts/install-deps.sh cross wine e2e
 
 exe="${1:-}"
 if [ -z "$exe" ]; then

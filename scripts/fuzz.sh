@@ -17,7 +17,7 @@ build=build/fuzz
 seconds="${1:-3600}"
 shift || true
 
-scripts/install-deps.sh build sanitize
+scripts/install-deps.sh native sanitize
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DVORELA_SANITIZE=ON -DVORELA_FUZZ=ON -DVORELA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_events

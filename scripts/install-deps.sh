@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a part of the build needs, only those missing.
-# Usage: scripts/install-deps.sh GROUP...   groups: build, windows, e2e, sanitize
+# Usage: scripts/install-deps.sh GROUP...
+#   native    the native build: the game, its unit tests and benchmarks
+#   cross     the MinGW-w64 cross-build of Vorela.exe
+#   wine      running Vorela.exe under Wine
+#   e2e       the tests in a real window: Xvfb, xdotool, screenshots
+#   sanitize  clang with its sanitizer and fuzzer run-time
+#   format    clang-format, for the formatting check
 set -euo pipefail
 
 packages=()
 for group in "$@"; do
     case "$group" in
-    build) packages+=(cmake make g++ googletest libgtest-dev libbenchmark-dev clang-format) ;;
-    windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine x11-utils) ;;
+    native) packages+=(cmake make g++ googletest libgtest-dev libbenchmark-dev) ;;
+    cross) packages+=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
+    wine) packages+=(wine wine64 fonts-wine x11-utils) ;;
     e2e) packages+=(xvfb xdotool x11-utils imagemagick python3) ;;
-    sanitize) packages+=(clang libclang-rt-14-dev) ;;
+    sanitize) packages+=(clang libclang-rt-dev) ;;
+    format) packages+=(clang-format) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
     esac
 done
@@ -23,5 +31,7 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+# Wait for another install (a second script of ours, or the system's) rather than fail on its lock.
+lock=(-o DPkg::Lock::Timeout=900)
+$sudo apt-get "${lock[@]}" update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -q "${missing[@]}"

@@ -20,14 +20,14 @@ games="${2:-${VORELA_SOAK_GAMES:-100000}}"
 seed="${3:-${VORELA_SOAK_SEED:-1}}"
 
 if [ "${VORELA_SOAK_SANITIZE:-0}" = 1 ]; then
-    scripts/install-deps.sh build sanitize
+    scripts/install-deps.sh native sanitize
     build=build/soak-sanitize
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
         -DVORELA_SANITIZE=ON -DVORELA_BUILD_BENCH=OFF >/dev/null
     export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
-    scripts/install-deps.sh build
+    scripts/install-deps.sh native
     build=build/soak
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORELA_BUILD_BENCH=OFF >/dev/null
 fi

@@ -12,7 +12,7 @@ jobs="$(nproc)"
 checked=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVORELA_SANITIZE=ON
     -DVORELA_BUILD_BENCH=OFF)
 
-scripts/install-deps.sh build sanitize
+scripts/install-deps.sh native sanitize
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
