@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing and runs every test: the native unit tests of the game and the
-# window handlers.
+# Installs what is missing and runs every test, in stages, stopping at the first that fails:
+#   1. the native unit tests: the rules, the search and the window handlers over the headless
+#      back end;
+#   2. the formatting check of the C++ sources;
+#   3. the same native tests built with ASan + UBSan, a short fuzzer run (scripts/test-sanitize.sh);
+#   4. the cross-built Vorela.exe in a real window under Wine in Xvfb (scripts/test-windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -13,10 +17,7 @@ cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/native -j "$jobs"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
 
-# Further stages, each in its own script: the sanitizer build of the native tests and the
-# Windows program tested in a real window under Wine.
-for stage in scripts/test-sanitize.sh scripts/test-windows.sh; do
-    if [ -f "$stage" ]; then
-        bash "$stage"
-    fi
-done
+echo "== formatting"
+bash scripts/check-format.sh
+bash scripts/test-sanitize.sh
+bash scripts/test-windows.sh

@@ -39,8 +39,7 @@ class ResourceScript : public ::testing::Test {
 protected:
     void SetUp() override {
         script = ReadFile(VORELA_SOURCE_DIR "/res/Vorela.rc");
-        if (script.empty())
-            GTEST_SKIP() << "no res/Vorela.rc";
+        ASSERT_FALSE(script.empty()) << "res/Vorela.rc is missing or empty";
         const std::string header = ReadFile(VORELA_SOURCE_DIR "/app/resource.h");
         const std::regex define(R"(#define\s+(\w+)\s+(0x[0-9A-Fa-f]+|\d+))");
         for (std::sregex_iterator it(header.begin(), header.end(), define), end; it != end; ++it)
