@@ -27,7 +27,7 @@ struct Candidate {
     Board board;
     int cpuMoves;
     int playerMoves;
-    long calls[2]; // Hard search: positional, mobility
+    std::int64_t calls[2]; // Hard search: positional, mobility
 };
 
 // Keeps the `keep` candidates with the most pairs of moves, one of each position.

@@ -44,8 +44,8 @@ const Setting kSettings[] = {
 struct Outcome {
     int result;
     std::string board;
-    long calls;
-    long leaves;
+    std::int64_t calls;
+    std::int64_t leaves;
     bool operator==(const Outcome& o) const {
         return result == o.result && board == o.board && calls == o.calls && leaves == o.leaves;
     }
@@ -142,7 +142,7 @@ public:
         // (the one where it makes the most calls), and the slowest fast search at Hard.
         const Setting& hardMobility = kSettings[5];
         int worst = 0;
-        long worstCalls = -1;
+        std::int64_t worstCalls = -1;
         for (int n = 1; n <= count; ++n) {
             const auto it = g_literalOutcomes.find(Key(hardMobility, n));
             if (it != g_literalOutcomes.end() && it->second.calls > worstCalls &&

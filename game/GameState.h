@@ -77,9 +77,10 @@ public:
     int m_nMaxDepth = kDepthEasy;
 
     // Instrumentation, read by tests and benchmarks only: Minimax calls and leaves since the
-    // last reset of the counters.
-    long m_nSearchCalls = 0;
-    long m_nSearchLeaves = 0;
+    // last reset of the counters. The game never resets them, and a game at Hard makes millions
+    // of calls, so they are 64 bits wide on every system (long is 32 bits on Windows).
+    std::int64_t m_nSearchCalls = 0;
+    std::int64_t m_nSearchLeaves = 0;
 
 private:
     // What every node of one search shares (Search.cpp): set up by the outermost Minimax call

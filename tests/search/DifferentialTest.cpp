@@ -33,7 +33,7 @@ struct Case {
     Board work;
     int turn;
     int counts[4]; // discs and mobility, computer's then human's
-    long counters;
+    std::int64_t counters;
     Setting setting;
     int player, depth, score, bound;
 };
