@@ -6,16 +6,18 @@
 
 namespace {
 
-// The template's dialog units in pixels, at the dialog base units of 8-point MS Sans Serif
-// (6 by 13 pixels): x * 6 / 4 and y * 13 / 8.
+// The template's dialog units in pixels, as the dialog manager converts them at the dialog base
+// units of 8-point MS Sans Serif (6 by 13 pixels): x * 6 / 4 and y * 13 / 8, each rounded to the
+// nearest pixel (MulDiv). A control's x, y, width and height are rounded each on its own, so its
+// right edge is the rounded x plus the rounded width.
 constexpr int PixelsX(int units) {
-    return units * 6 / 4;
+    return (2 * units * 6 + 4) / 8;
 }
 constexpr int PixelsY(int units) {
-    return units * 13 / 8;
+    return (2 * units * 13 + 8) / 16;
 }
 CRect Control(int x, int y, int width, int height) {
-    return CRect(PixelsX(x), PixelsY(y), PixelsX(x + width), PixelsY(y + height));
+    return CRect(PixelsX(x), PixelsY(y), PixelsX(x) + PixelsX(width), PixelsY(y) + PixelsY(height));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -108,9 +109,12 @@ TEST_F(ResourceScript, StringIconVersionAndTemplateMatch) {
     EXPECT_EQ(resources.fileVersion, std::string(m[1]) + "." + std::string(m[2]) + "." +
                                          std::string(m[3]) + "." + std::string(m[4]));
 
-    // Dialog units in pixels at the base units of 8-point MS Sans Serif, 6 by 13 pixels.
-    auto px = [](const std::string& units) { return std::stoi(units) * 6 / 4; };
-    auto py = [](const std::string& units) { return std::stoi(units) * 13 / 8; };
+    // Dialog units in pixels at the base units of 8-point MS Sans Serif, 6 by 13 pixels, rounded
+    // to the nearest pixel as the dialog manager does, for x, y, width and height each.
+    auto px = [](const std::string& units) { return int(std::lround(std::stoi(units) * 6 / 4.0)); };
+    auto py = [](const std::string& units) {
+        return int(std::lround(std::stoi(units) * 13 / 8.0));
+    };
     ASSERT_TRUE(std::regex_search(
         script, m, std::regex(R"((\w+)\s+DIALOGEX\s+\d+\s*,\s*\d+\s*,\s*(\d+)\s*,\s*(\d+))")));
     ASSERT_EQ(resources.dialogs.size(), 1u);
@@ -132,10 +136,10 @@ TEST_F(ResourceScript, StringIconVersionAndTemplateMatch) {
         ASSERT_LT(i, dialog.controls.size());
         SCOPED_TRACE(c[1].str());
         EXPECT_EQ(dialog.controls[i].id, static_cast<int>(Id(c[1])));
-        const CRect expected(px(c[2]), py(c[3]),
-                             px(std::to_string(std::stoi(c[2]) + std::stoi(c[4]))),
-                             py(std::to_string(std::stoi(c[3]) + std::stoi(c[5]))));
-        EXPECT_TRUE(dialog.controls[i].rect == expected);
+        const CRect expected(px(c[2]), py(c[3]), px(c[2]) + px(c[4]), py(c[3]) + py(c[5]));
+        EXPECT_TRUE(dialog.controls[i].rect == expected)
+            << dialog.controls[i].rect.left << "," << dialog.controls[i].rect.top << " - "
+            << dialog.controls[i].rect.right << "," << dialog.controls[i].rect.bottom;
     }
     EXPECT_EQ(i, dialog.controls.size());
 }

@@ -141,10 +141,10 @@ class StartTest(WindowTest):
         self.assertEqual(p.client, (258, 284), "client area")
         self.assertEqual(self.game.board(), INITIAL_BOARD, "first position")
         self.assertEqual((p.player_label, p.cpu_label), labels_for(INITIAL_BOARD), "labels")
-        player, cpu = p.label_rects[1001], p.label_rects[1002]
-        self.assertGreaterEqual(player[1], 250, "the human's label lies below the board")
-        self.assertGreaterEqual(cpu[1], player[3], "the computer's label lies below the human's")
-        self.assertLessEqual(cpu[3], 284, "the computer's label lies inside the client area")
+        # The dialog manager rounds each of x, y, width and height from dialog units (6 x 13
+        # pixels per 4 x 8 units); the headless back end places the labels the same way.
+        self.assertEqual(p.label_rects[1001], (9, 252, 144, 265), "human's label")
+        self.assertEqual(p.label_rects[1002], (9, 271, 152, 284), "computer's label")
         WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX = 0x40000, 0x20000, 0x10000
         self.assertEqual(p.style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0,
                          "fixed size, no minimise or maximise box")
