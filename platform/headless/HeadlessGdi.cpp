@@ -134,7 +134,7 @@ CPaintDC::~CPaintDC() {
     if (!m_hDC)
         return;
     RestoreOriginalBrush();
-    Record(EventKind::EndPaint, m_hWndPaint);
+    Record(EventKind::EndPaint, m_hDC->wnd); // null once the window is destroyed
     auto& surfaces = headless::detail::g_surfaces;
     surfaces.erase(std::remove(surfaces.begin(), surfaces.end(), m_hDC), surfaces.end());
     --headless::detail::g_openSurfaces;

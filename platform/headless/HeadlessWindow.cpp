@@ -214,7 +214,9 @@ int CWnd::ReleaseDC(CDC* dc) {
         return 0;
     dc->RestoreOriginalBrush();
     HDC__* surface = dc->m_hDC;
-    Event& event = Record(EventKind::ReleaseDC, dc->m_hWndOwner);
+    // The surface's window, not the CDC's owner handle: DestroyWindow clears the one and cannot
+    // reach the other, which may point to a window record already deleted.
+    Event& event = Record(EventKind::ReleaseDC, surface->wnd);
     event.id = m_hWnd ? static_cast<UINT>(m_hWnd->id) : 0;
     auto& surfaces = headless::detail::g_surfaces;
     for (auto it = surfaces.begin(); it != surfaces.end(); ++it)

@@ -7,8 +7,18 @@
 
 namespace {
 
-const PositionText kInitial = {"........", "........", "........", "...BR...",
-                               "...RB...", "........", "........", "........"};
+// clang-format off
+const PositionText kInitial = {
+    "........",
+    "........",
+    "........",
+    "...BR...",
+    "...RB...",
+    "........",
+    "........",
+    "........",
+};
+// clang-format on
 
 TEST(WindowOpen, InitialisesTheWindowAndTheFirstGameBeforeAnyPaint) {
     Recording().Clear();
@@ -101,6 +111,21 @@ TEST_F(Window, AboutBoxShowsNameAndVersion) {
     EXPECT_EQ(Since(mark).size(), 1u) << "the box and nothing else";
     EXPECT_EQ(BoardText(), board);
     EXPECT_FALSE(headless::HasEnded(dlg));
+}
+
+TEST_F(Window, SurfacesGivenBackAfterTheWindowIsGone) {
+    // Surfaces of the window and of the board, still out when the window is destroyed: giving
+    // them back afterwards must not reach the deleted window records (the sanitizer build sees
+    // that), and closes them.
+    CDC* own = dlg.GetDC();
+    CDC* board = dlg.GetDlgItem(IDC_BOARD)->GetDC();
+    ASSERT_TRUE(own && board);
+    ASSERT_TRUE(dlg.DestroyWindow());
+    const size_t mark = Mark();
+    EXPECT_EQ(dlg.ReleaseDC(board), 1);
+    EXPECT_EQ(dlg.ReleaseDC(own), 1);
+    EXPECT_EQ(Since(mark, EventKind::ReleaseDC).size(), 2u);
+    EXPECT_EQ(headless::OpenSurfaceCount(), 0);
 }
 
 TEST_F(Window, OtherSystemCommandsGetTheDefaultHandling) {
