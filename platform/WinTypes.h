@@ -20,6 +20,8 @@
 #undef LoadString
 #undef AppendMenu
 #undef SendMessage
+#undef SetDlgItemText
+#undef GetDlgItemText
 
 #else
 
