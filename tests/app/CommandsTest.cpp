@@ -7,10 +7,28 @@
 
 namespace {
 
-const PositionText kInitial = {"........", "........", "........", "...BR...",
-                               "...RB...", "........", "........", "........"};
-const PositionText kMidGame = {"........", "........", "..BR....", "...BR...",
-                               "...RB...", "........", "........", "........"};
+// clang-format off
+const PositionText kInitial = {
+    "........",
+    "........",
+    "........",
+    "...BR...",
+    "...RB...",
+    "........",
+    "........",
+    "........",
+};
+const PositionText kMidGame = {
+    "........",
+    "........",
+    "..BR....",
+    "...BR...",
+    "...RB...",
+    "........",
+    "........",
+    "........",
+};
+// clang-format on
 
 using Check = std::pair<UINT, UINT>; // command id, MF_CHECKED or MF_UNCHECKED
 
@@ -133,9 +151,18 @@ TEST_P(NewGame, StartsOverKeepingTheSettings) {
     const NewGameCase& k = GetParam();
     headless::Command(dlg, ID_DIFICIL);
     headless::Command(dlg, ID_MOBILIDADE);
-    Show({"RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR",
-          "RRRRRRRR"},
-         kCpu);
+    Show(
+        {
+            "RRRRRRRR",
+            "RRRRRRRR",
+            "RRRRRRRR",
+            "RRRRRRRR",
+            "RRRRRRRR",
+            "RRRRRRRR",
+            "RRRRRRRR",
+            "RRRRRRRR",
+        },
+        kCpu);
     dlg.m_bGameOver = true;
     const size_t mark = Mark();
 

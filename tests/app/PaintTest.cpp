@@ -4,8 +4,18 @@
 
 namespace {
 
-const PositionText kInitial = {"........", "........", "........", "...BR...",
-                               "...RB...", "........", "........", "........"};
+// clang-format off
+const PositionText kInitial = {
+    "........",
+    "........",
+    "........",
+    "...BR...",
+    "...RB...",
+    "........",
+    "........",
+    "........",
+};
+// clang-format on
 
 using Paint = GameWindowTest;
 
@@ -33,8 +43,16 @@ TEST_F(Paint, SquaresInScanOrderWithTheirColoursAndRectangles) {
 }
 
 TEST_F(Paint, DiscsOnlyOnOccupiedSquaresInScanOrder) {
-    Show({"B.......", "........", "........", "........", "........", "........", "........",
-          ".......R"});
+    Show({
+        "B.......",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        ".......R",
+    });
     const size_t mark = Repaint();
     const std::vector<Event> discs = Since(mark, EventKind::Ellipse);
     ASSERT_EQ(discs.size(), 2u);

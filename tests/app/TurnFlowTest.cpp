@@ -12,8 +12,18 @@ const std::string kGameEnd = "Fim do Jogo!";
 const std::string kInfo = "INFORMA\xC7\xC3O";
 const std::string kWarning = "ATEN\xC7\xC3O";
 
-const PositionText kInitial = {"........", "........", "........", "...BR...",
-                               "...RB...", "........", "........", "........"};
+// clang-format off
+const PositionText kInitial = {
+    "........",
+    "........",
+    "........",
+    "...BR...",
+    "...RB...",
+    "........",
+    "........",
+    "........",
+};
+// clang-format on
 
 // How a click ends: step 10 (a repaint request, then the default processing), one of the two
 // end-of-game exits, or the answer to a click after the game is over.
@@ -64,68 +74,156 @@ const ClickCase kClickCases[] = {
      115,
      85,
      {},
-     {"........", "........", "..BR....", "...BR...", "...RB...", "........", "........",
-      "........"},
+     {
+         "........",
+         "........",
+         "..BR....",
+         "...BR...",
+         "...RB...",
+         "........",
+         "........",
+         "........",
+     },
      kPlayer,
      Ending::Finish},
     {"ComputerPassesHumanGoesOn",
-     {"RBB.....", "........", "........", "........", "........", "........", "........",
-      "RB......"},
+     {
+         "RBB.....",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "RB......",
+     },
      kPlayer,
      false,
      115,
      25,
      {kCpuPasses},
-     {"RRRR....", "........", "........", "........", "........", "........", "........",
-      "RB......"},
+     {
+         "RRRR....",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "RB......",
+     },
      kPlayer,
      Ending::Finish},
     {"HumanTakesTheLastBlueDisc",
-     {"RBB.....", "........", "........", "........", "........", "........", "........",
-      "........"},
+     {
+         "RBB.....",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+     },
      kPlayer,
      false,
      115,
      25,
      {kCpuPasses, kGameEnd},
-     {"RRRR....", "........", "........", "........", "........", "........", "........",
-      "........"},
+     {
+         "RRRR....",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+     },
      kPlayer,
      Ending::GameEnd},
     {"HumanFillsTheLastSquare",
-     {"RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR",
-      "RRRRRRB."},
+     {
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRB.",
+     },
      kPlayer,
      false,
      235,
      235,
      {kCpuPasses, kGameEnd},
-     {"RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR",
-      "RRRRRRRR"},
+     {
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+         "RRRRRRRR",
+     },
      kPlayer,
      Ending::GameEnd},
     {"ComputerFillsTheLastSquare",
-     {".BRBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB",
-      "BBBBBBR."},
+     {
+         ".BRBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBR.",
+     },
      kPlayer,
      false,
      25,
      25,
      {kPlayerPasses, kGameEnd},
-     {"RRRBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB",
-      "BBBBBBBB"},
+     {
+         "RRRBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+         "BBBBBBBB",
+     },
      kCpu,
      Ending::GameEnd},
     {"HumanPassesThreeTimes",
-     {"........", ".....R.R", "........", "......R.", "........", "......R.", "......B.",
-      ".....B.."},
+     {
+         "........",
+         ".....R.R",
+         "........",
+         "......R.",
+         "........",
+         "......R.",
+         "......B.",
+         ".....B..",
+     },
      kPlayer,
      false,
      205,
      235,
      {kPlayerPasses, kPlayerPasses, kPlayerPasses},
-     {"........", ".....R.R", "......B.", "......B.", "......B.", "......BB", "......B.",
-      ".....BBB"},
+     {
+         "........",
+         ".....R.R",
+         "......B.",
+         "......B.",
+         "......B.",
+         "......BB",
+         "......B.",
+         ".....BBB",
+     },
      kPlayer,
      Ending::Finish},
     {"GameAlreadyOver",
@@ -261,8 +359,16 @@ TEST_F(TurnFlow, NoFlipDiscStandsWhileTheBoxIsOpenAndGoesBeforeTheRepaint) {
 }
 
 TEST_F(TurnFlow, ClickAfterGameEndIsRefusedUntilANewGame) {
-    Show({"RBB.....", "........", "........", "........", "........", "........", "........",
-          "........"});
+    Show({
+        "RBB.....",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+    });
     ClickSquare(3, 0);
     ASSERT_TRUE(dlg.m_bGameOver);
     headless::ServePaint(dlg);
@@ -315,8 +421,16 @@ class ClickPoint : public GameWindowTest, public ::testing::WithParamInterface<P
 
 TEST_P(ClickPoint, MapsToSquare) {
     const PointCase& k = GetParam();
-    Show({"........", "........", "........", "........", "........", "........", "........",
-          "........"});
+    Show({
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+    });
     headless::Click(dlg, k.x, k.y);
 
     if (k.col < 0) {
@@ -327,9 +441,16 @@ TEST_P(ClickPoint, MapsToSquare) {
         expected[k.col][k.row] = kPlayer;
         EXPECT_EQ(boxes[0].board, PositionString(expected));
     }
-    EXPECT_EQ(BoardText(),
-              PositionString(PositionText{"........", "........", "........", "........",
-                                          "........", "........", "........", "........"}));
+    EXPECT_EQ(BoardText(), PositionString(PositionText{
+                               "........",
+                               "........",
+                               "........",
+                               "........",
+                               "........",
+                               "........",
+                               "........",
+                               "........",
+                           }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ClickPoint, ::testing::ValuesIn(kPointCases),

@@ -6,9 +6,18 @@
 
 namespace {
 
+// clang-format off
 const PositionText kInitial = {
-    "........", "........", "........", "...BR...", "...RB...", "........", "........", "........",
+    "........",
+    "........",
+    "........",
+    "...BR...",
+    "...RB...",
+    "........",
+    "........",
+    "........",
 };
+// clang-format on
 
 TEST(GameState, FirstGameHasInitialPositionAndSettings) {
     GameState g;
@@ -28,8 +37,16 @@ TEST(GameState, ResetStartsNewGameAndKeepsSettings) {
         GameState g;
         g.SetMaxDepth(kDepthHard);
         g.SelectStrategy(Strategy::Mobility);
-        LoadPosition(g.m_board, {"RRRRRRRR", "BBBBBBBB", "RRRRRRRR", "BBBBBBBB", "RRRRRRRR",
-                                 "BBBBBBBB", "RRRRRRRR", "BBBBBBBB"});
+        LoadPosition(g.m_board, {
+                                    "RRRRRRRR",
+                                    "BBBBBBBB",
+                                    "RRRRRRRR",
+                                    "BBBBBBBB",
+                                    "RRRRRRRR",
+                                    "BBBBBBBB",
+                                    "RRRRRRRR",
+                                    "BBBBBBBB",
+                                });
         g.m_bGameOver = true;
         g.m_nTurn = 3 - firstToMove;
 
@@ -49,8 +66,16 @@ TEST(GameState, ResetStartsNewGameAndKeepsSettings) {
 
 TEST(GameState, CountDiscsReadsGameBoardOnly) {
     GameState g;
-    LoadPosition(g.m_board, {"RRRRRRRR", "RRRRRRRR", "BBBBBBBB", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR",
-                             "RRRRRRRR", "BRBRBRBR"});
+    LoadPosition(g.m_board, {
+                                "RRRRRRRR",
+                                "RRRRRRRR",
+                                "BBBBBBBB",
+                                "RRRRRRRR",
+                                "RRRRRRRR",
+                                "RRRRRRRR",
+                                "RRRRRRRR",
+                                "BRBRBRBR",
+                            });
     g.CountDiscs();
     EXPECT_EQ(g.m_nCpuDiscs, 12);
     EXPECT_EQ(g.m_nPlayerDiscs, 52);

@@ -5,13 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
 
+// clang-format off
 const PositionText kInitial = {
-    "........", "........", "........", "...BR...", "...RB...", "........", "........", "........",
+    "........",
+    "........",
+    "........",
+    "...BR...",
+    "...RB...",
+    "........",
+    "........",
+    "........",
 };
+// clang-format on
 
 struct Setting {
     int depth;
@@ -46,15 +56,22 @@ TEST(Search, FirstMoveOfTheGameAtEverySetting) {
     // visits the full tree of 4 x 4 moves per pair of plies.
     struct {
         int depth;
-        long calls, leaves;
+        std::int64_t calls, leaves;
     } const trees[] = {{kDepthEasy, 21, 16}, {kDepthMedium, 341, 256}, {kDepthHard, 5461, 4096}};
     for (const Setting& s : kAllSettings) {
         SCOPED_TRACE(Describe(s));
         GameState g = Prepare(kInitial, s);
         EXPECT_EQ(g.Minimax(1, 0, 0, -1), 1);
-        EXPECT_EQ(PositionString(g.m_board),
-                  PositionString({"........", "........", "........", "...BR...", "..BBB...",
-                                  "........", "........", "........"}));
+        EXPECT_EQ(PositionString(g.m_board), PositionString({
+                                                 "........",
+                                                 "........",
+                                                 "........",
+                                                 "...BR...",
+                                                 "..BBB...",
+                                                 "........",
+                                                 "........",
+                                                 "........",
+                                             }));
         EXPECT_EQ(g.m_nTurn, kPlayer);
         for (const auto& t : trees)
             if (t.depth == s.depth) {
@@ -71,6 +88,17 @@ TEST(Search, FirstMoveOfTheGameAtEverySetting) {
     }
 }
 
+TEST(Search, CountersGoOnPastTwoToTheThirtyOne) {
+    // A session at Hard passes 2^31 calls after some hundreds of games; the counters must not
+    // wrap there, also where long is 32 bits.
+    GameState g = Prepare(kInitial, {kDepthEasy, Strategy::Positional});
+    const std::int64_t start = INT32_MAX - 5;
+    g.m_nSearchCalls = g.m_nSearchLeaves = start;
+    EXPECT_EQ(g.Minimax(1, 0, 0, -1), 1);
+    EXPECT_EQ(g.m_nSearchCalls, start + 21);
+    EXPECT_EQ(g.m_nSearchLeaves, start + 16);
+}
+
 struct PlayCase {
     const char* name;
     PositionText position;
@@ -80,20 +108,44 @@ struct PlayCase {
 const PlayCase kPlayCases[] = {
     // The human can reply: the heaviest legal square wins, whatever the level.
     {"heaviest square",
-     {"........", "........", "........", "..RRR...", "...RB...", "........", "........",
-      "........"},
+     {
+         "........",
+         "........",
+         "........",
+         "..RRR...",
+         "...RB...",
+         "........",
+         "........",
+         "........",
+     },
      2,
      2},
     {"heaviest square, first in scan order among equals",
-     {"...R....", "....B.RB", "........", "...BRRB.", "........", "......R.", "......RB",
-      "........"},
+     {
+         "...R....",
+         "....B.RB",
+         "........",
+         "...BRRB.",
+         "........",
+         "......R.",
+         "......RB",
+         "........",
+     },
      5,
      1},
     // The human has no move: every reply is "no value", each root move replaces the one before,
     // and the last legal square in scan order is played although (2, 2) weighs more.
     {"human without a move: last legal square",
-     {"BR.....B", "RR.....R", "........", "........", "........", "........", "........",
-      "........"},
+     {
+         "BR.....B",
+         "RR.....R",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+     },
      7,
      2},
 };
@@ -128,8 +180,18 @@ TEST(Search, NoLeafWhenHumanHasNoMoveLeavesCountsAlone) {
 }
 
 TEST(Search, ComputerWithoutAMoveTouchesNothing) {
-    const PositionText position = {"RB......", "BB......", "........", "........",
-                                   "........", "........", "........", "........"};
+    // clang-format off
+    const PositionText position = {
+        "RB......",
+        "BB......",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+    };
+    // clang-format on
     for (const Setting& s : kAllSettings) {
         SCOPED_TRACE(Describe(s));
         GameState g = Prepare(position, s);
@@ -166,15 +228,31 @@ const HumanNodeCase kHumanNodeCases[] = {
     // Weights 2, 8, 9, 4 and equal mobility counts: child values 6, 0, -1, 4. The -1 becomes
     // the best value and is then replaced by 4, although 4 is worse for the human.
     {"6, 0, -1, 4 gives 4",
-     {"........", "...B..R.", ".B..R.B.", "..R.....", "..B.....", "........", "........",
-      "........"},
+     {
+         "........",
+         "...B..R.",
+         ".B..R.B.",
+         "..R.....",
+         "..B.....",
+         "........",
+         "........",
+         "........",
+     },
      8,
      4,
      4},
     // Weights 2, 8, 9 and a mobility term of -10: child values 6, 0, -1, and -1 stays.
     {"6, 0, -1 gives -1",
-     {"RB......", "........", "B.......", "R.R.....", "..B.....", "........", "........",
-      "........"},
+     {
+         "RB......",
+         "........",
+         "B.......",
+         "R.R.....",
+         "..B.....",
+         "........",
+         "........",
+         "........",
+     },
      18,
      -1,
      3},
@@ -202,16 +280,32 @@ const RootCase kRootCases[] = {
     // Equal mobility counts, three computer moves: -3 is replaced by the better -1, which as
     // "no value" is replaced by the worse -7, so the third move is played.
     {"-3, -1, -7 plays the third move",
-     {"........", "........", ".....R..", "....B...", "........", ".....B..", "...R..RB",
-      "..B....R"},
+     {
+         "........",
+         "........",
+         ".....R..",
+         "....B...",
+         "........",
+         ".....B..",
+         "...R..RB",
+         "..B....R",
+     },
      6,
      1,
      true},
     // 3 stands: the -1 of the second move is worse, and the third move's human node is cut off
     // at -5.
     {"3, -1, -5 plays the first move",
-     {"...B....", "..R.R...", ".....B..", "........", "B.......", ".R..B...", "....R...",
-      "......BR"},
+     {
+         "...B....",
+         "..R.R...",
+         ".....B..",
+         "........",
+         "B.......",
+         ".R..B...",
+         "....R...",
+         "......BR",
+     },
      1,
      2,
      false},

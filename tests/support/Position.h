@@ -1,5 +1,7 @@
 // Positions written as 8 text rows, top row first, for tests: 'B' a computer (blue) disc, 'R' a
 // human (red) disc, '.' an empty square. The character at index c of row r is square (c, r).
+// In test tables each position ends with a comma after its last row, or stands in a
+// `clang-format off` block, so that the formatter keeps its rows one under the other, as a board.
 #pragma once
 
 #include "GameState.h"
