@@ -53,8 +53,10 @@ public:
     // m_nCpuMobility. Leaves the work board equal to the game board.
     void CountMobility();
 
-    // The computer's search; called from outside only as Minimax(1, 0, 0, -1). Returns 1 after
-    // playing the computer's move on the game board, 0 when the computer has no move.
+    // The computer's search. The game enters it only at its root, as Minimax(1, 0, 0, -1): it
+    // returns 1 after playing the computer's move on the game board, 0 when the computer has no
+    // move. The tests also enter it at inner nodes on purpose (a human node with a score and a
+    // bound) to pin down how a node values its moves; it then returns that node's value.
     int Minimax(int player, int depth, int score, int bound);
 
     // The settings behind the level and strategy commands.

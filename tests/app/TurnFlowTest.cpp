@@ -25,7 +25,7 @@ const PositionText kInitial = {
 };
 // clang-format on
 
-// How a click ends: step 10 (a repaint request, then the default processing), one of the two
+// How a click ends: the usual way (a repaint request, then the default processing), one of the two
 // end-of-game exits, or the answer to a click after the game is over.
 enum class Ending { Finish, GameEnd, AlreadyOver };
 
@@ -351,7 +351,7 @@ TEST_F(TurnFlow, NoFlipDiscStandsWhileTheBoxIsOpenAndGoesBeforeTheRepaint) {
     EXPECT_EQ(boxes[0].board, PositionString(expected));
     EXPECT_EQ(BoardText(), PositionString(kInitial));
 
-    // Box, then the repaint request of step 10: the disc is gone before anything repaints.
+    // Box, then the repaint request that ends the click: the disc is gone before anything repaints.
     const std::vector<Event> events = Since(mark);
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[events.size() - 3].kind, EventKind::MessageBox);
