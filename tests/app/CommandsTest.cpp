@@ -8,16 +8,6 @@
 namespace {
 
 // clang-format off
-const PositionText kInitial = {
-    "........",
-    "........",
-    "........",
-    "...BR...",
-    "...RB...",
-    "........",
-    "........",
-    "........",
-};
 const PositionText kMidGame = {
     "........",
     "........",

@@ -4,19 +4,6 @@
 
 namespace {
 
-// clang-format off
-const PositionText kInitial = {
-    "........",
-    "........",
-    "........",
-    "...BR...",
-    "...RB...",
-    "........",
-    "........",
-    "........",
-};
-// clang-format on
-
 using Paint = GameWindowTest;
 
 TEST_F(Paint, FirstPaintShowsTheStartPositionAndBothScores) {

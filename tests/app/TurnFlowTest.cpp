@@ -12,19 +12,6 @@ const std::string kGameEnd = "Fim do Jogo!";
 const std::string kInfo = "INFORMA\xC7\xC3O";
 const std::string kWarning = "ATEN\xC7\xC3O";
 
-// clang-format off
-const PositionText kInitial = {
-    "........",
-    "........",
-    "........",
-    "...BR...",
-    "...RB...",
-    "........",
-    "........",
-    "........",
-};
-// clang-format on
-
 // How a click ends: the usual way (a repaint request, then the default processing), one of the two
 // end-of-game exits, or the answer to a click after the game is over.
 enum class Ending { Finish, GameEnd, AlreadyOver };

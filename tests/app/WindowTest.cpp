@@ -7,19 +7,6 @@
 
 namespace {
 
-// clang-format off
-const PositionText kInitial = {
-    "........",
-    "........",
-    "........",
-    "...BR...",
-    "...RB...",
-    "........",
-    "........",
-    "........",
-};
-// clang-format on
-
 TEST(WindowOpen, InitialisesTheWindowAndTheFirstGameBeforeAnyPaint) {
     Recording().Clear();
     CVorelaDlg dlg;

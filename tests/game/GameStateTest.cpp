@@ -6,19 +6,6 @@
 
 namespace {
 
-// clang-format off
-const PositionText kInitial = {
-    "........",
-    "........",
-    "........",
-    "...BR...",
-    "...RB...",
-    "........",
-    "........",
-    "........",
-};
-// clang-format on
-
 TEST(GameState, FirstGameHasInitialPositionAndSettings) {
     GameState g;
     EXPECT_EQ(PositionString(g.m_board), PositionString(kInitial));

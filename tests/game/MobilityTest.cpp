@@ -13,19 +13,7 @@ struct MobilityCase {
 };
 
 const MobilityCase kMobilityCases[] = {
-    {"initial position",
-     {
-         "........",
-         "........",
-         "........",
-         "...BR...",
-         "...RB...",
-         "........",
-         "........",
-         "........",
-     },
-     4,
-     4},
+    {"initial position", kInitial, 4, 4},
     {"full board",
      {
          "RRRRRRRR",

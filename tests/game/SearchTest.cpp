@@ -10,19 +10,6 @@
 
 namespace {
 
-// clang-format off
-const PositionText kInitial = {
-    "........",
-    "........",
-    "........",
-    "...BR...",
-    "...RB...",
-    "........",
-    "........",
-    "........",
-};
-// clang-format on
-
 struct Setting {
     int depth;
     Strategy strategy;

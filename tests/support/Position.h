@@ -14,6 +14,19 @@
 
 using PositionText = std::array<const char*, 8>;
 
+// clang-format off
+inline const PositionText kInitial = {
+    "........",
+    "........",
+    "........",
+    "...BR...",
+    "...RB...",
+    "........",
+    "........",
+    "........",
+};
+// clang-format on
+
 inline void LoadPosition(Board& board, const PositionText& rows) {
     for (int r = 0; r < 8; ++r) {
         const std::string row = rows[r];
