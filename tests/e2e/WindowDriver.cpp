@@ -80,6 +80,10 @@ constexpr DWORD kBoxCloseTimeoutMs = 10000;
 struct Box {
     std::string caption;
     std::string text;
+    // For a pass and the end of the game, the rules' board that the window shows while the box is
+    // open; empty squares only (no board) for the other boxes.
+    bool hasBoard = false;
+    Board board = {};
     bool operator==(const Box& o) const { return caption == o.caption && text == o.text; }
 };
 
@@ -115,6 +119,26 @@ std::string Describe(const Box& box) {
     return "[" + Printable(box.caption) + "] " + Printable(box.text);
 }
 
+// A square that another window covers on the screen.
+constexpr int kHidden = -2;
+
+std::string BoardRows(const int (&board)[8][8]) {
+    std::string text;
+    for (int r = 0; r < 8; ++r) {
+        text += "    ";
+        for (int c = 0; c < 8; ++c) {
+            const int cell = board[c][r];
+            text += cell == kEmpty    ? '.'
+                    : cell == kCpu    ? 'B'
+                    : cell == kPlayer ? 'R'
+                    : cell == kHidden ? '#'
+                                      : '?';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 // ---- The game window ----
 
 HWND FindGameWindow() {
@@ -128,10 +152,85 @@ HWND FindGameWindow() {
     return found;
 }
 
+// ---- Reading the screen ----
+
+// The board as the screen shows it, read from the pixels of the client area: a square counts as
+// empty when its corner and centre show its own colour, as a disc when the corner does and the
+// centre shows the disc's colour; -1 anything else, kHidden if it lies under `covered` (screen
+// coordinates).
+class ScreenReader {
+public:
+    ScreenReader() {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kBoardPixels;
+        info.bmiHeader.biHeight = -kBoardPixels; // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        m_screen = GetDC(nullptr);
+        m_memory = CreateCompatibleDC(m_screen);
+        void* pixels = nullptr;
+        m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        m_pixels = static_cast<const DWORD*>(pixels);
+        m_old = SelectObject(m_memory, m_bitmap);
+    }
+    ~ScreenReader() {
+        SelectObject(m_memory, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_memory);
+        ReleaseDC(nullptr, m_screen);
+    }
+
+    void Read(HWND game, int (&shown)[8][8], const RECT* covered = nullptr) {
+        POINT origin{0, 0};
+        ClientToScreen(game, &origin);
+        BitBlt(m_memory, 0, 0, kBoardPixels, kBoardPixels, m_screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        for (int c = 0; c < 8; ++c)
+            for (int r = 0; r < 8; ++r) {
+                const int left = kMargin + kSquare * c;
+                const int top = kMargin + kSquare * r;
+                const COLORREF own = (c + r) % 2 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+                const COLORREF corner = Pixel(left + 3, top + 3);
+                const COLORREF centre = Pixel(left + kSquare / 2, top + kSquare / 2);
+                const RECT square = {origin.x + left, origin.y + top, origin.x + left + kSquare,
+                                     origin.y + top + kSquare};
+                RECT overlap;
+                int cell = -1;
+                if (covered && IntersectRect(&overlap, &square, covered))
+                    cell = kHidden;
+                else if (corner == own) {
+                    if (centre == own)
+                        cell = kEmpty;
+                    else if (centre == RGB(0, 0, 255))
+                        cell = kCpu;
+                    else if (centre == RGB(255, 0, 0))
+                        cell = kPlayer;
+                }
+                shown[c][r] = cell;
+            }
+    }
+
+private:
+    COLORREF Pixel(int x, int y) const {
+        const DWORD bgrx = m_pixels[y * kBoardPixels + x];
+        return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
+    }
+
+    HDC m_screen = nullptr;
+    HDC m_memory = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    const DWORD* m_pixels = nullptr;
+};
+
 // ---- Message boxes, answered as they open ----
 
 // Watches for message boxes owned by the game window, records each one's caption and text and
-// presses its OK button, on a thread of its own.
+// presses its OK button, on a thread of its own. Before pressing it, a pass or end box whose
+// board is expected waits for the screen to show that board (the window is repainted inside the
+// box's loop).
 class BoxAnswerer {
 public:
     explicit BoxAnswerer(HWND game) : m_game(game), m_thread([this] { Run(); }) {}
@@ -152,7 +251,16 @@ public:
         return boxes;
     }
 
-    // A box that did not close when answered, if any (the driver then stops).
+    // The boxes that the next input must open, in order, with the boards shown under them.
+    void Expect(const std::vector<Box>& boxes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_expected = boxes;
+    }
+
+    long PicturesChecked() const { return m_pictures; }
+
+    // What went wrong while a box was open (it did not close when answered, or the window did
+    // not show the position that the box is about), if anything.
     std::string Fault() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_fault;
@@ -181,6 +289,7 @@ private:
                  child = GetWindow(child, GW_HWNDNEXT))
                 if (lstrcmpiA(ClassOf(child).c_str(), "Static") == 0 && !Text(child).empty())
                     seen.text += (seen.text.empty() ? "" : "\n") + Text(child);
+            const std::string picture = CheckPicture(box, seen);
             // The OK button's command, as a press of the button sends it.
             HWND ok = GetDlgItem(box, IDOK);
             PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
@@ -190,6 +299,8 @@ private:
                 Sleep(0);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_boxes.push_back(seen);
+            if (!picture.empty() && m_fault.empty())
+                m_fault = picture;
             if (IsWindow(box)) {
                 m_fault = "a box did not close when its OK button was pressed: " + Describe(seen);
                 m_stop = true;
@@ -199,80 +310,50 @@ private:
         m_busy = false;
     }
 
+    // Whether the screen shows the board expected under this box (the next one expected);
+    // returns a description of the difference, or nothing.
+    std::string CheckPicture(HWND box, const Box& seen) {
+        Box expected;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_boxes.size() >= m_expected.size())
+                return {};
+            expected = m_expected[m_boxes.size()];
+        }
+        if (!expected.hasBoard || !(expected == seen))
+            return {};
+        ++m_pictures;
+        RECT covered;
+        GetWindowRect(box, &covered);
+        int shown[8][8];
+        const DWORD start = GetTickCount();
+        for (;;) {
+            m_screen.Read(m_game, shown, &covered);
+            bool same = true;
+            for (int c = 0; c < 8; ++c)
+                for (int r = 0; r < 8; ++r)
+                    same = same && (shown[c][r] == kHidden || shown[c][r] == expected.board[c][r]);
+            if (same)
+                return {};
+            if (GetTickCount() - start > kScreenTimeoutMs)
+                return "while " + Describe(seen) +
+                       " was open the screen did not show the position it is about:\n" +
+                       "  expected:\n" + BoardRows(expected.board) + "  shown:\n" +
+                       BoardRows(shown);
+            Sleep(1);
+        }
+    }
+
     HWND m_game;
+    ScreenReader m_screen;
+    std::atomic<long> m_pictures{0};
     std::mutex m_mutex;
+    std::vector<Box> m_expected;
     std::vector<Box> m_boxes;
     std::string m_fault;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_busy{false};
     std::thread m_thread;
-};
-
-// ---- Reading the screen ----
-
-// The board as the screen shows it, read from the pixels of the client area: a square counts as
-// empty when its corner and centre show its own colour, as a disc when the corner does and the
-// centre shows the disc's colour; -1 anything else.
-class ScreenReader {
-public:
-    ScreenReader() {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = kBoardPixels;
-        info.bmiHeader.biHeight = -kBoardPixels; // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_screen = GetDC(nullptr);
-        m_memory = CreateCompatibleDC(m_screen);
-        void* pixels = nullptr;
-        m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-        m_pixels = static_cast<const DWORD*>(pixels);
-        m_old = SelectObject(m_memory, m_bitmap);
-    }
-    ~ScreenReader() {
-        SelectObject(m_memory, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_memory);
-        ReleaseDC(nullptr, m_screen);
-    }
-
-    void Read(HWND game, int (&shown)[8][8]) {
-        POINT origin{0, 0};
-        ClientToScreen(game, &origin);
-        BitBlt(m_memory, 0, 0, kBoardPixels, kBoardPixels, m_screen, origin.x, origin.y, SRCCOPY);
-        GdiFlush();
-        for (int c = 0; c < 8; ++c)
-            for (int r = 0; r < 8; ++r) {
-                const int left = kMargin + kSquare * c;
-                const int top = kMargin + kSquare * r;
-                const COLORREF own = (c + r) % 2 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255);
-                const COLORREF corner = Pixel(left + 3, top + 3);
-                const COLORREF centre = Pixel(left + kSquare / 2, top + kSquare / 2);
-                int cell = -1;
-                if (corner == own) {
-                    if (centre == own)
-                        cell = kEmpty;
-                    else if (centre == RGB(0, 0, 255))
-                        cell = kCpu;
-                    else if (centre == RGB(255, 0, 0))
-                        cell = kPlayer;
-                }
-                shown[c][r] = cell;
-            }
-    }
-
-private:
-    COLORREF Pixel(int x, int y) const {
-        const DWORD bgrx = m_pixels[y * kBoardPixels + x];
-        return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
-    }
-
-    HDC m_screen = nullptr;
-    HDC m_memory = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    const DWORD* m_pixels = nullptr;
 };
 
 // ---- The rules' side: what a click must do ----
@@ -308,24 +389,29 @@ std::vector<Box> PlayClick(GameState& game, int x, int y) {
         game.m_board[col][row] = kEmpty;
         return {{kCaptionWarning, kTextInvalidMove}};
     }
+    // A pass or the end, with the board the window shows under it: the position it is about.
     std::vector<Box> boxes;
+    auto announce = [&](const char* text) {
+        boxes.push_back({kCaptionInfo, text, true, {}});
+        std::memcpy(boxes.back().board, game.m_board, sizeof(Board));
+    };
     game.m_nTurn = kCpu;
     if (!game.Minimax(kCpu, 0, 0, -1)) {
-        boxes.push_back({kCaptionInfo, kTextCpuPasses});
+        announce(kTextCpuPasses);
         game.m_nTurn = kPlayer;
         game.CountMobility();
         if (game.m_nPlayerMobility == 0) {
-            boxes.push_back({kCaptionInfo, kTextGameEnd});
+            announce(kTextGameEnd);
             game.m_bGameOver = true;
             return boxes;
         }
     }
     game.CountMobility();
     while (game.m_nPlayerMobility == 0) {
-        boxes.push_back({kCaptionInfo, kTextPlayerPasses});
+        announce(kTextPlayerPasses);
         game.m_nTurn = kCpu;
         if (!game.Minimax(kCpu, 0, 0, -1)) {
-            boxes.push_back({kCaptionInfo, kTextGameEnd});
+            announce(kTextGameEnd);
             game.m_bGameOver = true;
             return boxes;
         }
@@ -338,19 +424,6 @@ std::vector<Box> PlayClick(GameState& game, int x, int y) {
 std::string Label(const char* format, int count) {
     char text[64];
     std::snprintf(text, sizeof text, format, count);
-    return text;
-}
-
-std::string BoardRows(const int (&board)[8][8]) {
-    std::string text;
-    for (int r = 0; r < 8; ++r) {
-        text += "    ";
-        for (int c = 0; c < 8; ++c) {
-            const int cell = board[c][r];
-            text += cell == kEmpty ? '.' : cell == kCpu ? 'B' : cell == kPlayer ? 'R' : '?';
-        }
-        text += '\n';
-    }
     return text;
 }
 
@@ -388,8 +461,9 @@ private:
     }
 
     // Sends a message and waits until its handler has returned; false if the window did not
-    // answer in time.
-    bool Send(UINT message, WPARAM wParam, LPARAM lParam) {
+    // answer in time. `expected`: the boxes the rules say it opens, with their pictures.
+    bool Send(UINT message, WPARAM wParam, LPARAM lParam, const std::vector<Box>& expected = {}) {
+        m_boxes.Expect(expected);
         DWORD_PTR result = 0;
         return SendMessageTimeoutA(m_game, message, wParam, lParam, SMTO_NORMAL, kHandlerTimeoutMs,
                                    &result) != 0;
@@ -397,13 +471,19 @@ private:
 
     bool Command(UINT id) { return Send(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
-    // A click; every click in a running game ends with a repaint request of the window.
-    bool Click(int x, int y) {
+    // A click, replayed on the rules' game record, which gives the boxes it must open. Every
+    // click in a running game ends with a repaint request of the window.
+    bool Click(int x, int y, std::vector<Box>& expected) {
         ++m_clicks;
         if (!m_model.m_bGameOver)
             ++m_paints;
-        return Send(WM_LBUTTONDOWN, MK_LBUTTON,
-                    MAKELPARAM(static_cast<WORD>(x & 0xFFFF), static_cast<WORD>(y & 0xFFFF)));
+        GameState after = m_model;
+        expected = PlayClick(after, x, y);
+        const bool answered = Send(
+            WM_LBUTTONDOWN, MK_LBUTTON,
+            MAKELPARAM(static_cast<WORD>(x & 0xFFFF), static_cast<WORD>(y & 0xFFFF)), expected);
+        m_model = after;
+        return answered;
     }
 
     // Serves the repaint the window asked for, now.
@@ -544,15 +624,15 @@ bool Driver::PlayLegalClick(bool timed, double* ms) {
     ++m_moves;
     Note("click on legal square (" + std::to_string(c) + ", " + std::to_string(r) + ") at " +
          std::to_string(x) + ", " + std::to_string(y));
+    std::vector<Box> expected;
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
-    const bool answered = Click(x, y);
+    const bool answered = Click(x, y, expected);
     if (timed && answered)
         RedrawWindow(m_game, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     QueryPerformanceCounter(&end);
     if (!answered)
         return Fail("the click was not answered in time");
-    const std::vector<Box> expected = PlayClick(m_model, x, y);
     if (ms)
         *ms = expected.empty() ? 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                                      static_cast<double>(m_frequency.QuadPart)
@@ -606,12 +686,12 @@ bool Driver::RandomInput() {
             where = "point";
         }
         Note("click (" + where + ") at " + std::to_string(x) + ", " + std::to_string(y));
-        if (!Click(x, y))
-            return Fail("the click was not answered in time");
         const bool wasOver = m_model.m_bGameOver;
         Board before;
         std::memcpy(before, m_model.m_board, sizeof before);
-        const std::vector<Box> expected = PlayClick(m_model, x, y);
+        std::vector<Box> expected;
+        if (!Click(x, y, expected))
+            return Fail("the click was not answered in time");
         if (!wasOver && m_model.m_bGameOver)
             ++m_gamesFinished;
         if (std::memcmp(before, m_model.m_board, sizeof before) != 0)
@@ -710,10 +790,12 @@ int Driver::Soak(long games) {
         if (m_random() % 2) {
             ++m_inputs;
             Note("click after the end of the game");
+            std::vector<Box> expected;
             if (!Click(kMargin + static_cast<int>(m_random() % 240),
-                       kMargin + static_cast<int>(m_random() % 240)))
+                       kMargin + static_cast<int>(m_random() % 240), expected))
                 return Fail("the click was not answered in time"), 1;
-            if (!Check({{kCaptionInfo, kTextGameAlreadyOver}}))
+            if (expected.size() != 1 || expected[0].text != kTextGameAlreadyOver ||
+                !Check(expected))
                 return 1;
         }
         if ((game + 1) % 10 == 0 || game + 1 == games) {
@@ -739,8 +821,9 @@ int Driver::Soak(long games) {
 
     std::printf("games finished %ld (%ld dropped for a new game besides)\n", m_gamesFinished,
                 m_gamesDropped);
-    std::printf("inputs %ld, clicks %ld, moves %ld, paints %ld, message boxes %ld\n", m_inputs,
-                m_clicks, m_moves, m_paints, m_boxesSeen);
+    std::printf("inputs %ld, clicks %ld, moves %ld, paints %ld, message boxes %ld (%ld passes or "
+                "ends checked on the screen while open)\n",
+                m_inputs, m_clicks, m_moves, m_paints, m_boxesSeen, m_boxes.PicturesChecked());
     std::printf("time %lu s\n", (GetTickCount() - start) / 1000);
     PrintResources("at end");
     std::printf("every check held\n");
