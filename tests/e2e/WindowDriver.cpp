@@ -628,8 +628,13 @@ bool Driver::PlayLegalClick(bool timed, double* ms) {
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
     const bool answered = Click(x, y, expected);
-    if (timed && answered)
+    if (timed && answered) {
+        // The repaint now; should the window's thread have begun it by itself, the empty message
+        // comes back only once that paint has ended.
         RedrawWindow(m_game, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(m_game, WM_NULL, 0, 0, SMTO_NORMAL, kHandlerTimeoutMs, &result);
+    }
     QueryPerformanceCounter(&end);
     if (!answered)
         return Fail("the click was not answered in time");
