@@ -15,8 +15,9 @@
 //   WindowDriver latency CLICKS SEED
 //       per setting, CLICKS clicks on legal squares of random games, each timed from the sent
 //       click until the handler has returned and the repaint it asked for is done; clicks that
-//       open a message box are left out. Prints p50, p90, p99 and max per setting. Fails only on
-//       a difference, never on a time.
+//       open a message box are left out. Prints p50, p90, p99 and max per setting, and of as many
+//       repaints of the whole window alone for comparison. Fails only on a difference, never on
+//       a time.
 //
 // Message boxes are answered by a second thread as they open: the click or command is sent with
 // SendMessage, which returns only when the handler has, nested box loops included.
@@ -489,6 +490,13 @@ private:
     // Serves the repaint the window asked for, now.
     void PaintNow() { RedrawWindow(m_game, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
+    // Returns once the window's thread is back in its loop: a paint that it had begun by itself
+    // has then ended.
+    void WaitIdle() {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(m_game, WM_NULL, 0, 0, SMTO_NORMAL, kHandlerTimeoutMs, &result);
+    }
+
     // The system asks the window to repaint all of it, now.
     void ForcePaint() {
         ++m_paints;
@@ -629,11 +637,8 @@ bool Driver::PlayLegalClick(bool timed, double* ms) {
     QueryPerformanceCounter(&start);
     const bool answered = Click(x, y, expected);
     if (timed && answered) {
-        // The repaint now; should the window's thread have begun it by itself, the empty message
-        // comes back only once that paint has ended.
-        RedrawWindow(m_game, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        DWORD_PTR result = 0;
-        SendMessageTimeoutA(m_game, WM_NULL, 0, 0, SMTO_NORMAL, kHandlerTimeoutMs, &result);
+        PaintNow();
+        WaitIdle();
     }
     QueryPerformanceCounter(&end);
     if (!answered)
@@ -839,6 +844,26 @@ int Driver::Latency(long clicks) {
     PrintResources("at start");
     std::printf("%-20s %8s %8s %8s %8s %8s\n", "setting", "clicks", "p50 ms", "p90 ms", "p99 ms",
                 "max ms");
+    auto row = [](const char* name, const std::vector<double>& times) {
+        std::printf("%-20s %8zu %8.2f %8.2f %8.2f %8.2f\n", name, times.size(),
+                    Percentile(times, 0.50), Percentile(times, 0.90), Percentile(times, 0.99),
+                    Percentile(times, 1.0));
+        std::fflush(stdout);
+    };
+    // For comparison, a repaint of the whole window alone, as the system asks for one.
+    std::vector<double> repaints;
+    for (long i = 0; i < clicks; ++i) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        ForcePaint();
+        WaitIdle();
+        QueryPerformanceCounter(&end);
+        repaints.push_back(1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                           static_cast<double>(m_frequency.QuadPart));
+    }
+    if (!Check({}))
+        return 1;
+    row("repaint alone", repaints);
     for (int setting = 0; setting < 6; ++setting) {
         if (!SetSetting(setting) || !NewGame(false))
             return 1;
@@ -852,10 +877,7 @@ int Driver::Latency(long clicks) {
             if (ms >= 0)
                 times.push_back(ms);
         }
-        std::printf("%-20s %8zu %8.2f %8.2f %8.2f %8.2f\n", kSettingNames[setting], times.size(),
-                    Percentile(times, 0.50), Percentile(times, 0.90), Percentile(times, 0.99),
-                    Percentile(times, 1.0));
-        std::fflush(stdout);
+        row(kSettingNames[setting], times);
     }
     PrintResources("at end");
     return 0;
