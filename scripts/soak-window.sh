@@ -8,7 +8,7 @@
 #   scripts/soak-window.sh [GAMES [SEED]]            whole games, the six settings in turn
 #   scripts/soak-window.sh latency [CLICKS [SEED]]   click-to-picture latency per setting
 #
-# Defaults: 300 games (some 25 minutes on two cores), or 200 timed clicks per setting; seed 1.
+# Defaults: 300 games (some 16 minutes on two cores), or 200 timed clicks per setting; seed 1.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
