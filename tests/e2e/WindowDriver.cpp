@@ -82,7 +82,7 @@ struct Box {
     std::string caption;
     std::string text;
     // For a pass and the end of the game, the rules' board that the window shows while the box is
-    // open; empty squares only (no board) for the other boxes.
+    // open; the other boxes have none.
     bool hasBoard = false;
     Board board = {};
     bool operator==(const Box& o) const { return caption == o.caption && text == o.text; }
@@ -569,9 +569,10 @@ bool Driver::Check(const std::vector<Box>& expected) {
 
 bool Driver::Fail(const std::string& what, const std::vector<Box>& expected,
                   const std::vector<Box>& seen) {
+    m_screen.Read(m_game, m_shown);
     std::printf("FAILURE at input %ld (%s): %s\n", m_inputs, kSettingNames[m_setting],
                 what.c_str());
-    std::printf("  expected board (rules):\n%s  shown board (screen):\n%s",
+    std::printf("  expected board (rules):\n%s  shown board (screen, now):\n%s",
                 BoardRows(m_model.m_board).c_str(), BoardRows(m_shown).c_str());
     std::printf("  expected boxes:%s\n", expected.empty() ? " none" : "");
     for (const Box& box : expected)
