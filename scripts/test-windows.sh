@@ -15,7 +15,7 @@ cmake --build build/e2e-windows -j "$jobs"
 echo "== tests in a real window under Wine"
 cmake -S . -B build/e2e-native -DVORELA_E2E=ON -DVORELA_BUILD_BENCH=OFF \
     -DVORELA_EXE="$root/build/e2e-windows/app/Vorela.exe" >/dev/null
-cmake --build build/e2e-native -j "$jobs" --target ExpectedPlay WindowProbe
+cmake --build build/e2e-native -j "$jobs" --target ExpectedPlay WindowProbe WindowDriver
 
 # Should a test be killed, no Wine process of the test prefix may outlive the run.
 trap 'WINEPREFIX="$root/build/e2e-native/tests/e2e/wine-prefix" wineserver -k >/dev/null 2>&1 || true' EXIT
