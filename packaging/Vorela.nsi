@@ -93,4 +93,8 @@ Section "Uninstall"
     Delete "$INSTDIR\${UNINSTALLER}"
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    ; The uninstaller runs from a copy of itself in a folder of its own in %TEMP%, and has Windows
+    ; delete the copy at the next restart, but asks for the folder before the copy, when it is not
+    ; empty yet. Asking again afterwards removes the folder as well.
+    RMDir /REBOOTOK "$EXEDIR"
 SectionEnd
