@@ -7,7 +7,8 @@
 #
 # The same commit gives the same files: every file packed carries the time of the last commit
 # (or $SOURCE_DATE_EPOCH), in UTC, with fixed permissions, in a fixed order. Each file is made in a
-# work folder and moved into OUTDIR only when complete.
+# work folder and moved into OUTDIR only when complete; a failure stops with a message and a
+# non-zero status.
 set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: $0 VORELA_EXE VERSION PUBLISHER OUTDIR" >&2; exit 2; }
 exe="$1" version="$2" publisher="$3" out="$4"
@@ -27,6 +28,8 @@ export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 setup="Vorela-$version-win64-setup.exe"
 zip="Vorela-$version-win64.zip"
 mkdir -p "$out"
+# A failed run leaves none of the three files, rather than those of an earlier run.
+rm -f "$out/SHA256SUMS" "$out/$setup" "$out/$zip"
 # Inside OUTDIR, so that putting a file in place is a rename.
 work="$(mktemp -d "$out/.work.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -50,8 +53,7 @@ makensis -V2 -WX -NOCONFIG \
 
 (cd "$work" && sha256sum "$setup" "$zip" >SHA256SUMS)
 
-# The checksums go out first and in last: whenever SHA256SUMS is there, so are the files it lists.
-rm -f "$out/SHA256SUMS"
+# The checksums go in last: whenever SHA256SUMS is there, so are the files it lists.
 mv -f "$work/$setup" "$out/$setup"
 mv -f "$work/$zip" "$out/$zip"
 mv -f "$work/SHA256SUMS" "$out/SHA256SUMS"
