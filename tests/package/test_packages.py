@@ -37,6 +37,9 @@ SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vorela.lnk"
 UNINSTALL_KEY = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 ENTRY_KEY = UNINSTALL_KEY + r"\Vorela"
 
+MAKE_PACKAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                             "make-packages.sh")
+
 # Where programs keep their settings in the registry, as `reg export` writes key names; Wine keeps
 # its own under the second.
 SOFTWARE_KEYS = ("[HKEY_LOCAL_MACHINE\\Software\\", "[HKEY_CURRENT_USER\\Software\\")
@@ -133,7 +136,7 @@ class FilesTest(unittest.TestCase):
         self.assertIn("Vorela.exe", text)
         self.assertNotIn(b"\n", note.replace(b"\r\n", b""), "CRLF line ends only")
 
-    def test_program_is_stripped_reproducible_and_needs_only_system_dlls(self):
+    def test_program_is_stripped_undated_and_needs_only_system_dlls(self):
         stamp, symbols, sections, dlls = pe_facts(zip_member("Vorela.exe"))
         self.assertEqual(stamp, 0, "no link time in the header")
         self.assertEqual(symbols, 0, "no symbol table")
@@ -234,38 +237,49 @@ class InstallTest(WineTest):
                 entries[key][name] = int(data, 16) if kind == "REG_DWORD" else data
         return entries
 
-    def install(self):
-        installer = os.path.join(PACKAGES, SETUP)
-        status, out = self.wine(installer, "/S")
+    def install(self, installer, *options):
+        status, out = self.wine(installer, "/S", *options)
         self.assertEqual(status, 0, "silent install: " + out)
 
-    def uninstall_and_restart(self, quiet_command):
+    def installed_files(self, folder=INSTALL_DIR):
+        return sorted(os.listdir(unix_path(folder)))
+
+    def newer_installer(self, folder):
+        """An installer of the same program under a higher version, made as the release is made;
+        returns (its path, the version)."""
+        major, rest = VERSION.split(".", 1)
+        newer = "%d.%s" % (int(major) + 1, rest)
+        exe = os.path.join(folder, "Vorela.exe")
+        with open(exe, "wb") as program:
+            program.write(zip_member("Vorela.exe"))
+        subprocess.run(["bash", MAKE_PACKAGES, exe, newer, PUBLISHER, folder], check=True,
+                       stdout=subprocess.DEVNULL, env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000"))
+        return os.path.join(folder, "Vorela-%s-win64-setup.exe" % newer), newer
+
+    def uninstall_and_restart(self, folder=INSTALL_DIR):
         """Runs the entry's QuietUninstallString as Windows would, waits for the uninstaller (it
-        runs on from a copy of itself in %TEMP%) and restarts Wine, which deletes that copy."""
-        program, arguments = quiet_command.rsplit('" ', 1)
+        runs on from a copy of itself in %TEMP%) to remove `folder` and the entry, and restarts
+        Wine, which deletes that copy."""
+        program, arguments = self.entries()[ENTRY_KEY]["QuietUninstallString"].rsplit('" ', 1)
         status, out = self.wine(program.strip('"'), *arguments.split())
         self.assertEqual(status, 0, "silent uninstall: " + out)
         wait_for("the uninstaller to remove the program's folder and its entry",
-                 lambda: not os.path.exists(unix_path(INSTALL_DIR))
+                 lambda: not os.path.exists(unix_path(folder))
                  and ENTRY_KEY not in self.entries(), 60, interval=0.5)
         status, out = self.wine("wineboot", "-r")
         self.assertEqual(status, 0, "restart: " + out)
 
     def test_install_play_install_again_uninstall(self):
-        self.install()
-
-        with self.subTest("files"):
-            self.assertEqual(sorted(os.listdir(unix_path(INSTALL_DIR))),
-                             ["Desinstalar.exe", "Vorela.exe"])
-            with open(os.path.join(unix_path(INSTALL_DIR), "Vorela.exe"), "rb") as installed:
-                self.assertEqual(installed.read(), zip_member("Vorela.exe"),
-                                 "the zip's Vorela.exe is the installed one")
-            self.assertTrue(os.path.isfile(unix_path(SHORTCUT)), "Start-menu shortcut")
+        self.install(os.path.join(PACKAGES, SETUP))
+        self.assertEqual(self.installed_files(), ["Desinstalar.exe", "Vorela.exe"])
+        with open(os.path.join(unix_path(INSTALL_DIR), "Vorela.exe"), "rb") as installed:
+            self.assertEqual(installed.read(), zip_member("Vorela.exe"),
+                             "the zip's Vorela.exe is the installed one")
 
         entry = self.entries().get(ENTRY_KEY)
         self.assertIsNotNone(entry, "entry in the list of installed programs")
         size_kb = sum(os.path.getsize(os.path.join(unix_path(INSTALL_DIR), name))
-                      for name in os.listdir(unix_path(INSTALL_DIR))) / 1024
+                      for name in self.installed_files()) / 1024
         uninstaller = INSTALL_DIR + r"\Desinstalar.exe"
         self.assertEqual({k: v for k, v in entry.items() if k != "EstimatedSize"}, {
             "DisplayName": "Vorela",
@@ -287,13 +301,38 @@ class InstallTest(WineTest):
         self.assertEqual((program, folder), (INSTALL_DIR + r"\Vorela.exe", INSTALL_DIR), "shortcut")
         self.play_until_escape(["wine", program], cwd=unix_path(folder))
 
-        self.install()
-        named_vorela = [k for k, v in self.entries().items() if v.get("DisplayName") == "Vorela"]
-        self.assertEqual(named_vorela, [ENTRY_KEY], "one entry after installing twice")
-        self.assertEqual(sorted(os.listdir(unix_path(INSTALL_DIR))),
-                         ["Desinstalar.exe", "Vorela.exe"], "one program after installing twice")
+        # The same version again, then a newer one: one program, one entry, the newest version.
+        with tempfile.TemporaryDirectory(prefix="vorela-newer-") as folder:
+            newer_setup, newer = self.newer_installer(folder)
+            for installer, version in [(os.path.join(PACKAGES, SETUP), VERSION),
+                                       (newer_setup, newer)]:
+                self.install(installer)
+                entries = self.entries()
+                self.assertEqual([k for k, v in entries.items() if v.get("DisplayName") == "Vorela"],
+                                 [ENTRY_KEY], "one entry after installing %s again" % version)
+                self.assertEqual(entries[ENTRY_KEY]["DisplayVersion"], version)
+                self.assertEqual(self.installed_files(), ["Desinstalar.exe", "Vorela.exe"],
+                                 "one program after installing %s again" % version)
+                self.assertTrue(os.path.isfile(unix_path(SHORTCUT)), "Start-menu shortcut")
 
-        self.uninstall_and_restart(entry["QuietUninstallString"])
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+    def test_install_again_goes_into_the_folder_chosen_first(self):
+        parent = r"C:\Jogos"  # the player's own folder of games
+        chosen = parent + r"\Vorela"
+        os.makedirs(unix_path(parent))
+        self.install(os.path.join(PACKAGES, SETUP), "/D=" + chosen)
+        self.install(os.path.join(PACKAGES, SETUP))
+        self.assertEqual(self.installed_files(chosen), ["Desinstalar.exe", "Vorela.exe"])
+        self.assertFalse(os.path.exists(unix_path(INSTALL_DIR)), "a second copy in Program Files")
+        self.assertEqual(self.entries()[ENTRY_KEY]["InstallLocation"], chosen)
+        self.uninstall_and_restart(chosen)
+        self.assertEqual(os.listdir(unix_path(parent)), [], "the player's folder stays, empty")
+        os.rmdir(unix_path(parent))
+        self.assert_nothing_left()
+
+    def assert_nothing_left(self):
         files, keys, mentions = self.snapshot()
         before_files, before_keys, before_mentions = self.before
         self.assertEqual(sorted(files - before_files), [], "files left behind")
