@@ -3,7 +3,8 @@
 #   Vorela-VERSION-win64-setup.exe  the installer (Vorela.nsi)
 #   Vorela-VERSION-win64.zip        the portable game: Vorela.exe and the players' note LEIA-ME.txt
 #   SHA256SUMS                      the checksums of both, as `sha256sum -c` reads them
-# Usage: make-packages.sh VORELA_EXE VERSION PUBLISHER OUTDIR (the CMake target `packages` calls it).
+# Usage: make-packages.sh VORELA_EXE VERSION PUBLISHER OUTDIR
+# (the CMake target `packages` calls it).
 #
 # The same commit gives the same files: every file packed carries the time of the last commit
 # (or $SOURCE_DATE_EPOCH), in UTC, with fixed permissions, in a fixed order. Each file is made in a
@@ -21,7 +22,7 @@ fail() {
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH="$(git -C "$here" log -1 --format=%ct 2>/dev/null)" ||
-        fail "not in a git checkout: set SOURCE_DATE_EPOCH to the release's time (seconds since 1970)"
+        fail "not in a git checkout: set SOURCE_DATE_EPOCH to the release's time (seconds)"
 fi
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 
@@ -34,7 +35,8 @@ rm -f "$out/SHA256SUMS" "$out/$setup" "$out/$zip"
 work="$(mktemp -d "$out/.work.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-echo "make-packages: Vorela $version, published by '$publisher', files dated $(date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S') UTC"
+dated="$(date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')"
+echo "make-packages: Vorela $version, published by '$publisher', files dated $dated UTC"
 mkdir "$work/files"
 cp "$exe" "$work/files/Vorela.exe" || fail "cannot read $exe"
 # The note is kept as UTF-8 text; a Windows player's editor expects Windows-1252 with CRLF.

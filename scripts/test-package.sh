@@ -17,5 +17,6 @@ cmake -S . -B build/package-tests -DVORELA_E2E=ON -DVORELA_PACKAGE_TESTS=ON \
 cmake --build build/package-tests -j "$jobs" --target WindowProbe
 
 # Should a test be killed, no Wine process of the test prefix may outlive the run.
-trap 'WINEPREFIX="$root/build/package-tests/tests/package/wine-prefix" wineserver -k >/dev/null 2>&1 || true' EXIT
+prefix="$root/build/package-tests/tests/package/wine-prefix"
+trap 'WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true' EXIT
 ctest --test-dir build/package-tests -L package --output-on-failure -j 2

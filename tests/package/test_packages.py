@@ -253,7 +253,8 @@ class InstallTest(WineTest):
         with open(exe, "wb") as program:
             program.write(zip_member("Vorela.exe"))
         subprocess.run(["bash", MAKE_PACKAGES, exe, newer, PUBLISHER, folder], check=True,
-                       stdout=subprocess.DEVNULL, env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000"))
+                       stdout=subprocess.DEVNULL,
+                       env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000"))
         return os.path.join(folder, "Vorela-%s-win64-setup.exe" % newer), newer
 
     def uninstall_and_restart(self, folder=INSTALL_DIR):
@@ -292,8 +293,9 @@ class InstallTest(WineTest):
             "NoModify": 1,
             "NoRepair": 1,
         })
-        self.assertLessEqual(abs(entry["EstimatedSize"] - size_kb), 2,
-                             "EstimatedSize %d KB, files %.1f KB" % (entry["EstimatedSize"], size_kb))
+        estimated = entry["EstimatedSize"]
+        self.assertLessEqual(abs(estimated - size_kb), 2,
+                             "EstimatedSize %d KB, files %.1f KB" % (estimated, size_kb))
 
         # As from the Start menu: the shortcut's program, started in the shortcut's folder.
         with open(unix_path(SHORTCUT), "rb") as shortcut:
@@ -308,11 +310,11 @@ class InstallTest(WineTest):
                                        (newer_setup, newer)]:
                 self.install(installer)
                 entries = self.entries()
-                self.assertEqual([k for k, v in entries.items() if v.get("DisplayName") == "Vorela"],
-                                 [ENTRY_KEY], "one entry after installing %s again" % version)
+                named = [k for k, v in entries.items() if v.get("DisplayName") == "Vorela"]
+                self.assertEqual(named, [ENTRY_KEY], "one entry after installing %s" % version)
                 self.assertEqual(entries[ENTRY_KEY]["DisplayVersion"], version)
                 self.assertEqual(self.installed_files(), ["Desinstalar.exe", "Vorela.exe"],
-                                 "one program after installing %s again" % version)
+                                 "one program after installing %s" % version)
                 self.assertTrue(os.path.isfile(unix_path(SHORTCUT)), "Start-menu shortcut")
 
         self.uninstall_and_restart()
