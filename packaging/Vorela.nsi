@@ -51,7 +51,7 @@ VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "FileDescription" "Instalador do Vorela"
 VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "LegalCopyright" "Copyright ${PUBLISHER}"
 
 ; For all users: the shortcut goes into the common Start menu. The installer is a 64-bit program,
 ; so it sees the 64-bit registry, where Windows lists 64-bit programs.
