@@ -25,7 +25,7 @@ CRect Control(int x, int y, int width, int height) {
 const headless::ResourceSet& headless::ModuleResources() {
     static const ResourceSet resources{
         "Vorela",
-        "1.0.0.1",
+        VORELA_VERSION_TEXT,
         {IDR_MAINFRAME},
         {{IDS_ABOUTBOX, "&About Vorela..."}},
         {{IDR_MENU,

@@ -1,6 +1,9 @@
 // Resource and command identifiers of the game window, shared by the resource script and the code.
 #pragma once
 
+// The version block's numbers and texts (generated from the project's version)
+#include "Version.h"
+
 // Strings
 #define IDS_ABOUTBOX 101
 

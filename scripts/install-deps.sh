@@ -7,6 +7,7 @@
 #   e2e       the tests in a real window: Xvfb, xdotool, screenshots
 #   sanitize  clang with its sanitizer and fuzzer run-time
 #   format    clang-format, for the formatting check
+#   package   NSIS and zip, for the installer and the portable zip of a release
 set -euo pipefail
 
 packages=()
@@ -18,6 +19,7 @@ for group in "$@"; do
     e2e) packages+=(xvfb xdotool x11-utils imagemagick python3) ;;
     sanitize) packages+=(clang libclang-rt-dev) ;;
     format) packages+=(clang-format) ;;
+    package) packages+=(nsis zip) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
     esac
 done

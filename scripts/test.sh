@@ -4,7 +4,9 @@
 #      back end;
 #   2. the formatting check of the C++ sources;
 #   3. the same native tests built with ASan + UBSan, a short fuzzer run (scripts/test-sanitize.sh);
-#   4. the cross-built Vorela.exe in a real window under Wine in Xvfb (scripts/test-windows.sh).
+#   4. the cross-built Vorela.exe in a real window under Wine in Xvfb (scripts/test-windows.sh);
+#   5. the release files (installer, zip, checksums) as a player uses them, under Wine in Xvfb
+#      (scripts/test-package.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -21,3 +23,4 @@ echo "== formatting"
 bash scripts/check-format.sh
 bash scripts/test-sanitize.sh
 bash scripts/test-windows.sh
+bash scripts/test-package.sh

@@ -1,0 +1,360 @@
+"""The release files as a player uses them: the checksums and the zip's contents; the installer run
+silently under Wine, the game started from its Start-menu shortcut, a second install over the
+first and a silent uninstall; and the portable game unpacked into a folder with spaces and accents
+in its path. The Wine session runs in a virtual desktop on Xvfb (tests/e2e/gamewindow.py).
+
+Run one group:  python3 test_packages.py InstallTest   (CTest runs each group as one test)
+Environment:    VORELA_PACKAGE_DIR (the files of scripts/package.sh), VORELA_VERSION,
+                VORELA_PUBLISHER, VORELA_PROBE (WindowProbe.exe), VORELA_PACKAGE_PREFIX (a prefix
+                made by scripts/wine-env.sh in "desktop" mode).
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from gamewindow import Game, Session, WindowError, wait_for  # noqa: E402
+
+PACKAGES = os.environ.get("VORELA_PACKAGE_DIR", "")
+VERSION = os.environ.get("VORELA_VERSION", "")
+PUBLISHER = os.environ.get("VORELA_PUBLISHER", "")
+PROBE = os.environ.get("VORELA_PROBE", "")
+PREFIX = os.environ.get("VORELA_PACKAGE_PREFIX", "")
+
+SETUP = "Vorela-%s-win64-setup.exe" % VERSION
+ZIP = "Vorela-%s-win64.zip" % VERSION
+
+# Where the installer puts things, as Windows names them and inside the prefix.
+INSTALL_DIR = r"C:\Program Files\Vorela"
+SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vorela.lnk"
+UNINSTALL_KEY = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+ENTRY_KEY = UNINSTALL_KEY + r"\Vorela"
+
+MAKE_PACKAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                             "make-packages.sh")
+
+# Where programs keep their settings in the registry, as `reg export` writes key names; Wine keeps
+# its own under the second.
+SOFTWARE_KEYS = ("[HKEY_LOCAL_MACHINE\\Software\\", "[HKEY_CURRENT_USER\\Software\\")
+WINE_KEY = "[HKEY_CURRENT_USER\\Software\\Wine\\"
+
+# The DLLs of Windows itself that the game may import.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
+
+
+def unix_path(windows_path):
+    """The file of the prefix behind a path on its drive C:."""
+    drive, rest = windows_path.split(":", 1)
+    assert drive.upper() == "C"
+    return os.path.join(PREFIX, "drive_c", *rest.strip("\\").split("\\"))
+
+
+def zip_member(name):
+    with zipfile.ZipFile(os.path.join(PACKAGES, ZIP)) as z:
+        return z.read(name)
+
+
+def pe_facts(data):
+    """What a Windows program's file says about how it was built: (link time, symbol count,
+    section names, imported DLLs)."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    assert data[pe:pe + 4] == b"PE\0\0", "not a PE file"
+    _, sections, stamp, _, symbols, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+    optional = pe + 24
+    assert struct.unpack_from("<H", data, optional)[0] == 0x20B, "not a 64-bit program"
+    import_rva = struct.unpack_from("<I", data, optional + 112 + 8)[0]  # data directory 1
+    table = optional + optional_size
+    names, spans = [], []
+    for i in range(sections):
+        name, _, rva, raw_size, raw_offset = struct.unpack_from("<8sIIII", data, table + 40 * i)
+        names.append(name.rstrip(b"\0").decode("ascii"))
+        spans.append((rva, raw_size, raw_offset))
+
+    def offset(rva):
+        for start, size, raw in spans:
+            if start <= rva < start + size:
+                return raw + rva - start
+        raise ValueError("address %#x is in no section" % rva)
+
+    dlls = []
+    descriptor = offset(import_rva)
+    while True:
+        fields = struct.unpack_from("<5I", data, descriptor)
+        if not any(fields):
+            break
+        name_at = offset(fields[3])
+        dlls.append(data[name_at:data.index(b"\0", name_at)].decode("ascii"))
+        descriptor += 20
+    return stamp, symbols, names, dlls
+
+
+def shortcut_target(data):
+    """(program, working folder) of a shell link (.lnk) file with Unicode strings."""
+    HAS_ID_LIST, HAS_LINK_INFO, IS_UNICODE = 0x1, 0x2, 0x80
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    assert flags & IS_UNICODE
+    at = 0x4C  # after the header
+    if flags & HAS_ID_LIST:
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    program = None
+    if flags & HAS_LINK_INFO:
+        size, _, _, _, base_path = struct.unpack_from("<5I", data, at)
+        program = data[at + base_path:data.index(b"\0", at + base_path)].decode("cp1252")
+        at += size
+    strings = {}
+    for bit, name in [(0x4, "name"), (0x8, "relative path"), (0x10, "working folder")]:
+        if flags & bit:
+            count = struct.unpack_from("<H", data, at)[0]
+            strings[name] = data[at + 2:at + 2 + 2 * count].decode("utf-16-le").rstrip("\0")
+            at += 2 + 2 * count
+    return program, strings.get("working folder")
+
+
+class FilesTest(unittest.TestCase):
+    """The three files, without Wine."""
+
+    def test_checksums_verify_and_name_both_packages(self):
+        out = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=PACKAGES, capture_output=True,
+                             text=True)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        with open(os.path.join(PACKAGES, "SHA256SUMS")) as sums:
+            listed = [line.split()[1] for line in sums]
+        self.assertEqual(listed, [SETUP, ZIP])
+
+    def test_zip_holds_the_program_and_the_note(self):
+        with zipfile.ZipFile(os.path.join(PACKAGES, ZIP)) as z:
+            self.assertEqual(z.namelist(), ["Vorela.exe", "LEIA-ME.txt"])
+        note = zip_member("LEIA-ME.txt")
+        text = note.decode("cp1252")  # fails on bytes that Windows-1252 leaves undefined
+        self.assertIn("Vorela.exe", text)
+        self.assertNotIn(b"\n", note.replace(b"\r\n", b""), "CRLF line ends only")
+
+    def test_program_is_stripped_undated_and_needs_only_system_dlls(self):
+        stamp, symbols, sections, dlls = pe_facts(zip_member("Vorela.exe"))
+        self.assertEqual(stamp, 0, "no link time in the header")
+        self.assertEqual(symbols, 0, "no symbol table")
+        self.assertFalse([s for s in sections if s.startswith((".debug", "/"))],
+                         "no debug sections: %s" % sections)
+        self.assertLessEqual({d.lower() for d in dlls}, SYSTEM_DLLS, "imports %s" % dlls)
+
+
+class WineTest(unittest.TestCase):
+    """One Xvfb display and Wine session in the package tests' prefix for the tests of a class."""
+
+    @classmethod
+    def setUpClass(cls):
+        for name, value in [("VORELA_PACKAGE_DIR", PACKAGES), ("VORELA_VERSION", VERSION),
+                            ("VORELA_PROBE", PROBE), ("VORELA_PACKAGE_PREFIX", PREFIX)]:
+            if not value:
+                raise RuntimeError(name + " is not set (the test's CMake sets it)")
+        cls.shots = tempfile.mkdtemp(prefix="vorela-package-shots-")
+        cls.session = Session(None, PROBE, PREFIX, cls.shots)
+        # Paths with accents pass from here to Wine in UTF-8. No menu entries of this machine's
+        # desktop for the Start-menu shortcut (Wine's winemenubuilder): the test stays inside its
+        # prefix.
+        cls.session.env["LC_ALL"] = "C.UTF-8"
+        cls.session.env["WINEDLLOVERRIDES"] += ";winemenubuilder.exe=d"
+        cls.session.__enter__()
+        # The first program to open a window starts the virtual desktop (explorer.exe), which keeps
+        # that program's output open: let it be a probe writing to the session's log, not one
+        # whose output a test waits to read to its end.
+        subprocess.run(["wine", PROBE], env=cls.session.env, stdin=subprocess.DEVNULL,
+                       stdout=cls.session.log, stderr=cls.session.log, timeout=120)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+        shutil.rmtree(cls.shots, ignore_errors=True)
+
+    def wine(self, *argv, timeout=120):
+        """Runs a program in the session; returns its exit status and output."""
+        out = subprocess.run(["wine"] + list(argv), env=self.session.env, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=timeout)
+        return out.returncode, out.stdout.decode("utf-8", "replace")
+
+    def play_until_escape(self, argv, cwd):
+        """Starts the game with `argv`, checks its window and ends it with Escape."""
+        process = subprocess.Popen(argv, env=self.session.env, cwd=cwd, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        game = Game(self.session, process)
+        try:
+            p = game.wait_ready()  # the window captioned "Vorela", showing the first position
+            self.assertEqual(p.client, (258, 284), "client area")
+            game.key("Escape")
+            self.assertEqual(game.wait_exit(), 0, "exit status after Escape")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+class InstallTest(WineTest):
+    maxDiff = None
+
+    def setUp(self):
+        self.before = self.snapshot()
+
+    def snapshot(self):
+        """The prefix's files, the registry keys where programs keep their settings, and every
+        registry line that names Vorela. The rest of the registry is the system's: Wine describes
+        the display there anew in every session."""
+        files = set()
+        for folder, dirs, names in os.walk(os.path.join(PREFIX, "drive_c")):
+            rel = os.path.relpath(folder, PREFIX)
+            files.update(os.path.join(rel, n) for n in dirs + names)
+        keys, mentions = set(), []
+        for hive, view in [("HKLM", "/reg:64"), ("HKLM", "/reg:32"), ("HKCU", "/reg:64")]:
+            path = os.path.join(PREFIX, "drive_c", "snapshot.reg")
+            status, out = self.wine("reg", "export", hive, r"C:\snapshot.reg", view, "/y")
+            self.assertEqual(status, 0, "reg export " + hive + ": " + out)
+            with open(path, encoding="utf-16") as exported:
+                for line in exported:
+                    if line.startswith(SOFTWARE_KEYS) and not line.startswith(WINE_KEY):
+                        keys.add(line.strip())
+                    if "vorela" in line.lower():
+                        mentions.append(line.strip())
+            os.unlink(path)
+        return files, keys, mentions
+
+    def entries(self):
+        """The entries of the list of installed programs (64-bit view): {key: {value: data}}."""
+        status, out = self.wine("reg", "query", UNINSTALL_KEY, "/s", "/reg:64")
+        self.assertEqual(status, 0, out)
+        entries, key = {}, None
+        for line in out.splitlines():
+            if line.startswith("HKEY_"):
+                key = line.strip()
+                entries[key] = {}
+            elif line.startswith("    ") and key:
+                name, kind, data = (line.strip().split("    ", 2) + [""])[:3]
+                entries[key][name] = int(data, 16) if kind == "REG_DWORD" else data
+        return entries
+
+    def install(self, installer, *options):
+        status, out = self.wine(installer, "/S", *options)
+        self.assertEqual(status, 0, "silent install: " + out)
+
+    def installed_files(self, folder=INSTALL_DIR):
+        return sorted(os.listdir(unix_path(folder)))
+
+    def newer_installer(self, folder):
+        """An installer of the same program under a higher version, made as the release is made;
+        returns (its path, the version)."""
+        major, rest = VERSION.split(".", 1)
+        newer = "%d.%s" % (int(major) + 1, rest)
+        exe = os.path.join(folder, "Vorela.exe")
+        with open(exe, "wb") as program:
+            program.write(zip_member("Vorela.exe"))
+        subprocess.run(["bash", MAKE_PACKAGES, exe, newer, PUBLISHER, folder], check=True,
+                       stdout=subprocess.DEVNULL,
+                       env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000"))
+        return os.path.join(folder, "Vorela-%s-win64-setup.exe" % newer), newer
+
+    def uninstall_and_restart(self, folder=INSTALL_DIR):
+        """Runs the entry's QuietUninstallString as Windows would, waits for the uninstaller (it
+        runs on from a copy of itself in %TEMP%) to remove `folder` and the entry, and restarts
+        Wine, which deletes that copy."""
+        program, arguments = self.entries()[ENTRY_KEY]["QuietUninstallString"].rsplit('" ', 1)
+        status, out = self.wine(program.strip('"'), *arguments.split())
+        self.assertEqual(status, 0, "silent uninstall: " + out)
+        wait_for("the uninstaller to remove the program's folder and its entry",
+                 lambda: not os.path.exists(unix_path(folder))
+                 and ENTRY_KEY not in self.entries(), 60, interval=0.5)
+        status, out = self.wine("wineboot", "-r")
+        self.assertEqual(status, 0, "restart: " + out)
+
+    def test_install_play_install_again_uninstall(self):
+        self.install(os.path.join(PACKAGES, SETUP))
+        self.assertEqual(self.installed_files(), ["Desinstalar.exe", "Vorela.exe"])
+        with open(os.path.join(unix_path(INSTALL_DIR), "Vorela.exe"), "rb") as installed:
+            self.assertEqual(installed.read(), zip_member("Vorela.exe"),
+                             "the zip's Vorela.exe is the installed one")
+
+        entry = self.entries().get(ENTRY_KEY)
+        self.assertIsNotNone(entry, "entry in the list of installed programs")
+        size_kb = sum(os.path.getsize(os.path.join(unix_path(INSTALL_DIR), name))
+                      for name in self.installed_files()) / 1024
+        uninstaller = INSTALL_DIR + r"\Desinstalar.exe"
+        self.assertEqual({k: v for k, v in entry.items() if k != "EstimatedSize"}, {
+            "DisplayName": "Vorela",
+            "DisplayVersion": VERSION,
+            "Publisher": PUBLISHER,
+            "DisplayIcon": INSTALL_DIR + r"\Vorela.exe,0",
+            "InstallLocation": INSTALL_DIR,
+            "UninstallString": '"%s"' % uninstaller,
+            "QuietUninstallString": '"%s" /S' % uninstaller,
+            "NoModify": 1,
+            "NoRepair": 1,
+        })
+        estimated = entry["EstimatedSize"]
+        self.assertLessEqual(abs(estimated - size_kb), 2,
+                             "EstimatedSize %d KB, files %.1f KB" % (estimated, size_kb))
+
+        # As from the Start menu: the shortcut's program, started in the shortcut's folder.
+        with open(unix_path(SHORTCUT), "rb") as shortcut:
+            program, folder = shortcut_target(shortcut.read())
+        self.assertEqual((program, folder), (INSTALL_DIR + r"\Vorela.exe", INSTALL_DIR), "shortcut")
+        self.play_until_escape(["wine", program], cwd=unix_path(folder))
+
+        # The same version again, then a newer one: one program, one entry, the newest version.
+        with tempfile.TemporaryDirectory(prefix="vorela-newer-") as folder:
+            newer_setup, newer = self.newer_installer(folder)
+            for installer, version in [(os.path.join(PACKAGES, SETUP), VERSION),
+                                       (newer_setup, newer)]:
+                self.install(installer)
+                entries = self.entries()
+                named = [k for k, v in entries.items() if v.get("DisplayName") == "Vorela"]
+                self.assertEqual(named, [ENTRY_KEY], "one entry after installing %s" % version)
+                self.assertEqual(entries[ENTRY_KEY]["DisplayVersion"], version)
+                self.assertEqual(self.installed_files(), ["Desinstalar.exe", "Vorela.exe"],
+                                 "one program after installing %s" % version)
+                self.assertTrue(os.path.isfile(unix_path(SHORTCUT)), "Start-menu shortcut")
+
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+    def test_install_again_goes_into_the_folder_chosen_first(self):
+        parent = r"C:\Jogos"  # the player's own folder of games
+        chosen = parent + r"\Vorela"
+        os.makedirs(unix_path(parent))
+        self.install(os.path.join(PACKAGES, SETUP), "/D=" + chosen)
+        self.install(os.path.join(PACKAGES, SETUP))
+        self.assertEqual(self.installed_files(chosen), ["Desinstalar.exe", "Vorela.exe"])
+        self.assertFalse(os.path.exists(unix_path(INSTALL_DIR)), "a second copy in Program Files")
+        self.assertEqual(self.entries()[ENTRY_KEY]["InstallLocation"], chosen)
+        self.uninstall_and_restart(chosen)
+        self.assertEqual(os.listdir(unix_path(parent)), [], "the player's folder stays, empty")
+        os.rmdir(unix_path(parent))
+        self.assert_nothing_left()
+
+    def assert_nothing_left(self):
+        files, keys, mentions = self.snapshot()
+        before_files, before_keys, before_mentions = self.before
+        self.assertEqual(sorted(files - before_files), [], "files left behind")
+        self.assertEqual(sorted(keys - before_keys), [], "registry keys left behind")
+        self.assertEqual(mentions, before_mentions, "registry lines naming Vorela")
+
+
+class PortableTest(WineTest):
+    def test_zip_game_starts_from_folder_with_spaces_and_accents(self):
+        folder = os.path.join(PREFIX, "drive_c", "Jogos de Tabuleiro", "Vorela Portátil Ação")
+        shutil.rmtree(os.path.dirname(folder), ignore_errors=True)
+        os.makedirs(folder)
+        try:
+            with zipfile.ZipFile(os.path.join(PACKAGES, ZIP)) as z:
+                z.extractall(folder)
+            self.play_until_escape(
+                ["wine", r"C:\Jogos de Tabuleiro\Vorela Portátil Ação\Vorela.exe"], cwd=folder)
+        finally:
+            shutil.rmtree(os.path.dirname(folder), ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
