@@ -104,10 +104,16 @@ TEST_F(ResourceScript, StringIconVersionAndTemplateMatch) {
     ASSERT_TRUE(std::regex_search(script, m, std::regex(R"((\w+)\s+ICON\b)")));
     EXPECT_EQ(resources.icons, std::vector<UINT>{Id(m[1])});
 
+    // The version block's numbers are a macro of the generated Version.h (the project's version).
+    ASSERT_TRUE(std::regex_search(script, m, std::regex(R"(FILEVERSION\s+(\w+))")));
+    const std::string versionHeader = ReadFile(VORELA_VERSION_HEADER);
+    std::smatch n;
     ASSERT_TRUE(std::regex_search(
-        script, m, std::regex(R"(FILEVERSION\s+(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+))")));
-    EXPECT_EQ(resources.fileVersion, std::string(m[1]) + "." + std::string(m[2]) + "." +
-                                         std::string(m[3]) + "." + std::string(m[4]));
+        versionHeader, n,
+        std::regex("#define\\s+" + m[1].str() + R"(\s+(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+))")))
+        << m[1] << " is not defined in Version.h";
+    EXPECT_EQ(resources.fileVersion, std::string(n[1]) + "." + std::string(n[2]) + "." +
+                                         std::string(n[3]) + "." + std::string(n[4]));
 
     // Dialog units in pixels at the base units of 8-point MS Sans Serif, 6 by 13 pixels, rounded
     // to the nearest pixel as the dialog manager does, for x, y, width and height each.
