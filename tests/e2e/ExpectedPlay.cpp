@@ -22,6 +22,7 @@
 // STRATEGY is "positional" or "mobility".
 #include "GameState.h"
 #include "Position.h"
+#include "TurnFlow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,46 +73,13 @@ bool Configure(GameState& game, const char* depth, const char* strategy) {
     return true;
 }
 
-// One click of the human on (col, row), in the order in which the window handles it; returns
-// the boxes shown. The game state of the window is `game` with its game-over flag.
+// One click of the human on (col, row); returns the boxes shown, by their events.
 std::vector<std::string> PlayClick(GameState& game, int col, int row) {
+    static const char* const kEvents[] = {"game-already-over", "invalid", "computer-passes",
+                                          "human-passes", "game-over"};
     std::vector<std::string> boxes;
-    if (game.m_bGameOver)
-        return {"game-already-over"};
-    if (col < 0 || col > 7 || row < 0 || row > 7)
-        return {"outside"};
-    if (game.m_board[col][row] != kEmpty)
-        return {"invalid"};
-    if (game.m_nTurn != kPlayer)
-        return {};
-    game.m_board[col][row] = kPlayer;
-    if (!game.ApplyMove(col, row)) {
-        game.m_board[col][row] = kEmpty;
-        return {"invalid"};
-    }
-    game.m_nTurn = kCpu;
-    if (!game.Minimax(kCpu, 0, 0, -1)) {
-        boxes.push_back("computer-passes");
-        game.m_nTurn = kPlayer;
-        game.CountMobility();
-        if (game.m_nPlayerMobility == 0) {
-            boxes.push_back("game-over");
-            game.m_bGameOver = true;
-            return boxes;
-        }
-    }
-    game.CountMobility();
-    while (game.m_nPlayerMobility == 0) {
-        boxes.push_back("human-passes");
-        game.m_nTurn = kCpu;
-        if (!game.Minimax(kCpu, 0, 0, -1)) {
-            boxes.push_back("game-over");
-            game.m_bGameOver = true;
-            return boxes;
-        }
-        game.m_nTurn = kPlayer;
-        game.CountMobility();
-    }
+    PlayHumanClick(game, col, row,
+                   [&](Announcement a) { boxes.push_back(kEvents[static_cast<int>(a)]); });
     return boxes;
 }
 

@@ -22,6 +22,9 @@
 // Message boxes are answered by a second thread as they open: the click or command is sent with
 // SendMessage, which returns only when the handler has, nested box loops included.
 #include "GameState.h"
+#include "Position.h"
+#include "TurnFlow.h"
+#include "resource.h"
 
 #include <windows.h>
 
@@ -55,15 +58,8 @@ const char kTextGameEnd[] = "Fim do Jogo!";
 const char kFormatCpuScore[] = "Pontua\xE7\xE3o da CPU: %d";
 const char kFormatPlayerScore[] = "Pontua\xE7\xE3o do Jogador: %d";
 
-// Identifiers of app/resource.h.
-constexpr int kPlayerLabel = 1001;
-constexpr int kCpuLabel = 1002;
-constexpr UINT kAboutItem = 0x0010;
-constexpr UINT kNewGamePlayer = 32771;
-constexpr UINT kNewGameCpu = 32772;
-constexpr UINT kLevelCommands[] = {32773, 32774, 32775}; // Fácil, Médio, Difícil
-constexpr UINT kStrategyCommands[] = {32777, 32778};     // Posicional, Mobilidade
-constexpr UINT kCredits = 32781;
+constexpr UINT kLevelCommands[] = {ID_FACIL, ID_MEDIO, ID_DIFICIL};
+constexpr UINT kStrategyCommands[] = {ID_POSICIONAL, ID_MOBILIDADE};
 constexpr int kLevelDepths[] = {kDepthEasy, kDepthMedium, kDepthHard};
 const char* const kSettingNames[] = {"Easy, positional", "Easy, mobility",   "Medium, positional",
                                      "Medium, mobility", "Hard, positional", "Hard, mobility"};
@@ -359,66 +355,24 @@ private:
 
 // ---- The rules' side: what a click must do ----
 
-std::vector<int> LegalSquares(GameState& game) {
-    std::vector<int> squares;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            if (game.m_board[c][r] != kEmpty)
-                continue;
-            Board board;
-            std::memcpy(board, game.m_board, sizeof board);
-            board[c][r] = kPlayer;
-            if (game.ApplyMoveOn(c, r, board))
-                squares.push_back(8 * c + r);
-        }
-    return squares;
-}
-
 // One click of the human at client point (x, y), as the rules answer it: the boxes in order.
 std::vector<Box> PlayClick(GameState& game, int x, int y) {
-    if (game.m_bGameOver)
-        return {{kCaptionInfo, kTextGameAlreadyOver}};
+    static const char* const kTexts[] = {kTextGameAlreadyOver, kTextInvalidMove, kTextCpuPasses,
+                                         kTextPlayerPasses, kTextGameEnd};
     // The point travels as two 16-bit values; the square is found by truncating division.
     const int col = (static_cast<short>(x) - kMargin) / kSquare;
     const int row = (static_cast<short>(y) - kMargin) / kSquare;
-    if (col < 0 || col > 7 || row < 0 || row > 7)
-        return {};
-    if (game.m_board[col][row] != kEmpty)
-        return {{kCaptionWarning, kTextInvalidMove}};
-    game.m_board[col][row] = kPlayer;
-    if (!game.ApplyMove(col, row)) {
-        game.m_board[col][row] = kEmpty;
-        return {{kCaptionWarning, kTextInvalidMove}};
-    }
-    // A pass or the end, with the board the window shows under it: the position it is about.
     std::vector<Box> boxes;
-    auto announce = [&](const char* text) {
-        boxes.push_back({kCaptionInfo, text, true, {}});
+    PlayHumanClick(game, col, row, [&](Announcement a) {
+        if (a == Announcement::InvalidMove) {
+            boxes.push_back({kCaptionWarning, kTextInvalidMove});
+            return;
+        }
+        boxes.push_back({kCaptionInfo, kTexts[static_cast<int>(a)]});
+        // A pass or the end: the window shows the position it is about under it.
+        boxes.back().hasBoard = a != Announcement::GameAlreadyOver;
         std::memcpy(boxes.back().board, game.m_board, sizeof(Board));
-    };
-    game.m_nTurn = kCpu;
-    if (!game.Minimax(kCpu, 0, 0, -1)) {
-        announce(kTextCpuPasses);
-        game.m_nTurn = kPlayer;
-        game.CountMobility();
-        if (game.m_nPlayerMobility == 0) {
-            announce(kTextGameEnd);
-            game.m_bGameOver = true;
-            return boxes;
-        }
-    }
-    game.CountMobility();
-    while (game.m_nPlayerMobility == 0) {
-        announce(kTextPlayerPasses);
-        game.m_nTurn = kCpu;
-        if (!game.Minimax(kCpu, 0, 0, -1)) {
-            announce(kTextGameEnd);
-            game.m_bGameOver = true;
-            return boxes;
-        }
-        game.m_nTurn = kPlayer;
-        game.CountMobility();
-    }
+    });
     return boxes;
 }
 
@@ -559,8 +513,8 @@ bool Driver::Check(const std::vector<Box>& expected) {
         Sleep(1);
     }
     m_model.CountDiscs();
-    const std::string player = Text(GetDlgItem(m_game, kPlayerLabel));
-    const std::string cpu = Text(GetDlgItem(m_game, kCpuLabel));
+    const std::string player = Text(GetDlgItem(m_game, IDC_PLAYER_SCORE));
+    const std::string cpu = Text(GetDlgItem(m_game, IDC_CPU_SCORE));
     if (player != Label(kFormatPlayerScore, m_model.m_nPlayerDiscs) ||
         cpu != Label(kFormatCpuScore, m_model.m_nCpuDiscs))
         return Fail("the labels show \"" + Printable(player) + "\" and \"" + Printable(cpu) + "\"");
@@ -591,7 +545,7 @@ bool Driver::NewGame(bool computerFirst) {
     ++m_inputs;
     Note(computerFirst ? "new game, computer first" : "new game, human first");
     ++m_paints;
-    if (!Command(computerFirst ? kNewGameCpu : kNewGamePlayer))
+    if (!Command(computerFirst ? ID_COMPUTADOR : ID_JOGADOR))
         return Fail("the new-game command did not return");
     m_model.ResetGame(computerFirst ? kCpu : kPlayer);
     if (computerFirst)
@@ -619,7 +573,7 @@ bool Driver::SetSetting(int setting) {
 // A click on a legal square, anywhere inside it (for column or row 0 also on the margin before
 // it). Timed from the sent click until the repaint is done; *ms is negative if a box opened.
 bool Driver::PlayLegalClick(bool timed, double* ms) {
-    const std::vector<int> legal = LegalSquares(m_model);
+    const std::vector<int> legal = LegalSquares(m_model, m_model.m_board, kPlayer);
     if (legal.empty())
         return Fail("the rules leave the human without a move in a running game");
     const int square = legal[m_random() % legal.size()];
@@ -733,7 +687,7 @@ bool Driver::RandomInput() {
     }
     if (pick < 988) {
         Note("credits");
-        if (!Command(kCredits))
+        if (!Command(ID_CREDITOS))
             return Fail("the credits command did not return");
         const std::vector<Box> seen = m_boxes.Take();
         if (seen.size() != 1 || seen[0].caption != kCaptionCredits ||
@@ -744,7 +698,7 @@ bool Driver::RandomInput() {
     }
     if (pick < 996) {
         Note("system menu: about");
-        if (!Send(WM_SYSCOMMAND, kAboutItem, 0))
+        if (!Send(WM_SYSCOMMAND, IDM_ABOUTBOX, 0))
             return Fail("the about item did not return");
         const std::vector<Box> seen = m_boxes.Take();
         if (seen.size() != 1 || seen[0].caption != kCaptionAbout ||
@@ -823,7 +777,7 @@ int Driver::Soak(long games) {
         return 1;
     ++m_inputs;
     Note("credits at the end");
-    if (!Command(kCredits))
+    if (!Command(ID_CREDITOS))
         return Fail("the credits command did not return"), 1;
     const std::vector<Box> seen = m_boxes.Take();
     if (seen.size() != 1 || seen[0].caption != kCaptionCredits)
