@@ -5,22 +5,19 @@
 #include "Credits.h"
 
 #include <cstdlib>
-#include <initializer_list>
 
 namespace {
 
-// Everything the window says, in Windows-1252. A string is split where an escape is followed by a
-// letter that would otherwise continue it ("Cr\xE9" "ditos").
-const char kCaptionInfo[] = "INFORMA\xC7\xC3O";
-const char kCaptionWarning[] = "ATEN\xC7\xC3O";
-const char kCaptionCredits[] = "Cr\xE9"
-                               "ditos";
+// Everything the window says, in UTF-8; the window layer hands it to the system as UTF-16.
+const char kCaptionInfo[] = "INFORMAÇÃO";
+const char kCaptionWarning[] = "ATENÇÃO";
+const char kCaptionCredits[] = "Créditos";
 const char kCaptionAbout[] = "Sobre o Vorela";
 
 const char kTextGameAlreadyOver[] = "O jogo acabou. Comece outro!";
-const char kTextInvalidMove[] = "Jogada inv\xE1lida, tente outra vez!";
-const char kTextCpuPasses[] = "O computador n\xE3o tem jogadas e passa a vez.";
-const char kTextPlayerPasses[] = "Voc\xEA n\xE3o tem jogadas e passa a vez.";
+const char kTextInvalidMove[] = "Jogada inválida, tente outra vez!";
+const char kTextCpuPasses[] = "O computador não tem jogadas e passa a vez.";
+const char kTextPlayerPasses[] = "Você não tem jogadas e passa a vez.";
 const char kTextGameEnd[] = "Fim do Jogo!";
 const char kTextCredits[] = "Grupo: \n"
                             "\n" VORELA_CREDITS_NAME1 "\n"
@@ -28,19 +25,14 @@ const char kTextCredits[] = "Grupo: \n"
                             "\n" VORELA_CREDITS_NAME2 "\n"
                             "E-mail: " VORELA_CREDITS_EMAIL2;
 const char kTextAboutName[] = "Vorela";
-const char kTextAboutVersion[] = "Vers\xE3o ";
+const char kTextAboutVersion[] = "Versão ";
 
-const char kFormatCpuScore[] = "Pontua\xE7\xE3o da CPU: %d";
-const char kFormatPlayerScore[] = "Pontua\xE7\xE3o do Jogador: %d";
-
-// Board geometry in client pixels: 30-pixel squares, the first 10 pixels from the left and top.
-constexpr int kMargin = 10;
-constexpr int kSquare = 30;
-constexpr int kDiscInset = 5;
+const char kFormatCpuScore[] = "Pontuação da CPU: %d";
+const char kFormatPlayerScore[] = "Pontuação do Jogador: %d";
 
 // The menu items of each setting, in menu order: the order their check marks are set in.
-constexpr std::initializer_list<UINT> kLevelItems = {ID_FACIL, ID_MEDIO, ID_DIFICIL};
-constexpr std::initializer_list<UINT> kStrategyItems = {ID_POSICIONAL, ID_MOBILIDADE};
+constexpr UINT kLevelItems[] = {ID_FACIL, ID_MEDIO, ID_DIFICIL};
+constexpr UINT kStrategyItems[] = {ID_POSICIONAL, ID_MOBILIDADE};
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -121,6 +113,13 @@ void CVorelaDlg::OnPaint() {
     DrawDiscs();
 }
 
+BoardGeometry CVorelaDlg::Geometry() const {
+    // 4 by 8 dialog units are the base units of the dialog's font, in pixels.
+    CRect units(0, 0, 4, 8);
+    MapDialogRect(&units);
+    return BoardGeometry::FromBaseUnits(units.Width(), units.Height());
+}
+
 void CVorelaDlg::DrawSquares() {
     CBrush black(kBlack);
     CBrush white(kWhite);
@@ -132,11 +131,11 @@ void CVorelaDlg::DrawSquares() {
     board->Invalidate(TRUE);
     board->UpdateWindow();
 
+    const BoardGeometry g = Geometry();
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < 8; ++r) {
             dc->SelectObject((c + r) % 2 == 0 ? &black : &white);
-            dc->Rectangle(kMargin + kSquare * c, kMargin + kSquare * r, kMargin + kSquare * (c + 1),
-                          kMargin + kSquare * (r + 1));
+            dc->Rectangle(g.Edge(c), g.Edge(r), g.Edge(c + 1), g.Edge(r + 1));
         }
 
     // The surface goes back first; the brushes go when the function returns, white then black.
@@ -152,14 +151,14 @@ void CVorelaDlg::DrawDiscs() {
     if (dc) {
         board->Invalidate(TRUE);
         board->UpdateWindow();
+        const BoardGeometry g = Geometry();
         for (int c = 0; c < 8; ++c)
             for (int r = 0; r < 8; ++r) {
                 if (m_board[c][r] == kEmpty)
                     continue;
                 dc->SelectObject(m_board[c][r] == kCpu ? &cpu : &player);
-                dc->Ellipse(kMargin + kDiscInset + kSquare * c, kMargin + kDiscInset + kSquare * r,
-                            kMargin - kDiscInset + kSquare * (c + 1),
-                            kMargin - kDiscInset + kSquare * (r + 1));
+                dc->Ellipse(g.Edge(c) + g.discInset, g.Edge(r) + g.discInset,
+                            g.Edge(c + 1) - g.discInset, g.Edge(r + 1) - g.discInset);
             }
     }
 
@@ -181,10 +180,11 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
         return;
     }
 
-    // Truncating division: the 10-pixel margin left of and above the board belongs to column 0
+    // The square drawn under the point; the margin left of and above the board belongs to column 0
     // and row 0.
-    const int col = (point.x - kMargin) / kSquare;
-    const int row = (point.y - kMargin) / kSquare;
+    const BoardGeometry g = Geometry();
+    const int col = g.SquareAt(point.x);
+    const int row = g.SquareAt(point.y);
 
     if (col < 0 || col > 7 || row < 0 || row > 7) {
         // Off the board (the labels below it, the strip right of it): no square, no message; the
@@ -279,7 +279,7 @@ void CVorelaDlg::OnMobilidade() {
     CheckOneOf(kStrategyItems, ID_MOBILIDADE);
 }
 
-void CVorelaDlg::CheckOneOf(std::initializer_list<UINT> group, UINT chosen) {
+template <std::size_t N> void CVorelaDlg::CheckOneOf(const UINT (&group)[N], UINT chosen) {
     CMenu* menu = GetMenu();
     if (!menu)
         return;

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "Afx.h"
+#include "BoardGeometry.h"
 #include "GameState.h"
 #include "resource.h"
 
-#include <initializer_list>
+#include <cstddef>
 
 class CVorelaDlg : public CDialog, public GameState {
 public:
@@ -24,6 +25,8 @@ protected:
 
     // Called on WM_PAINT: the icon while minimised, then the whole board and the labels.
     void OnPaint();
+    // The board's place and size for the dialog's current base units.
+    BoardGeometry Geometry() const;
     void DrawSquares();
     void DrawDiscs();
 
@@ -41,7 +44,7 @@ protected:
     void OnPosicional();
     void OnMobilidade();
     // Checks `chosen` and unchecks the other items of its group, one item at a time in order.
-    void CheckOneOf(std::initializer_list<UINT> group, UINT chosen);
+    template <std::size_t N> void CheckOneOf(const UINT (&group)[N], UINT chosen);
 
     // Called on the new-game, credits and exit commands.
     void OnJogador();

@@ -14,6 +14,9 @@ public:
     // the end code (-1 if the window could not be created).
     INT_PTR DoModal();
 
+    // Turns a rectangle in dialog units into pixels, at the base units of the dialog's font.
+    void MapDialogRect(LPRECT rect) const;
+
     // Ends the modal run with `result`, once the current message has been handled.
     void EndDialog(int result);
 

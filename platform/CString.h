@@ -1,5 +1,7 @@
-// A text string of single-byte (Windows-1252) characters, with the few operations the game window
-// uses: formatting with printf-style arguments, loading from the string table and emptiness.
+// A text string in UTF-8, with the few operations the game window uses: formatting with
+// printf-style arguments, loading from the string table and emptiness. The window layer converts
+// it to and from UTF-16 where it calls the system, so the texts read the same under every system
+// code page.
 #pragma once
 
 #include "WinTypes.h"

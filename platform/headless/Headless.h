@@ -38,16 +38,21 @@ namespace headless {
 
 // ---- Resources: the headless counterpart of the resource script, supplied by the program ----
 
+// Positions and sizes in dialog units, as the resource script gives them; Open turns them into
+// pixels at the dialog's base units (SetDialogBaseUnits).
 struct ControlTemplate {
     int id;
-    CRect rect; // in pixels, in the client area of the dialog
+    int x;
+    int y;
+    int width;
+    int height;
 };
 
 struct DialogTemplate {
     UINT id;
     const char* caption;
-    int clientWidth; // pixels
-    int clientHeight;
+    int width; // of the client area
+    int height;
     UINT menuId; // 0: no menu bar
     bool systemMenu;
     std::vector<ControlTemplate> controls;
@@ -140,8 +145,14 @@ Recorder& Recording();
 // ---- Driving a dialog ----
 
 // Creates the dialog's window from its template (controls, menu bar, system menu) and dispatches
-// WM_INITDIALOG to it. FALSE if the program has no such template.
+// WM_INITDIALOG to it. FALSE if the program has no such template. Dialog units become pixels as the
+// dialog manager makes them: x, y, width and height each rounded on its own (MulDiv).
 bool Open(CDialog& dlg);
+
+// The base units of the dialog font of windows opened from now on: the pixels of 4 horizontal and
+// 8 vertical dialog units. 6 by 13 (8-point MS Sans Serif at 96 DPI) until set otherwise; another
+// font or display scale gives others.
+void SetDialogBaseUnits(int x, int y);
 
 // Routes a message exactly as the window procedure does: through the message maps (commands the
 // window does not handle on to the application), and what nothing handles to the default
@@ -169,6 +180,7 @@ int EndCode(const CWnd& wnd);
 
 // The window's state as the user would see it.
 std::string ControlText(const CWnd& wnd, int id);
+CRect ControlRect(const CWnd& wnd, int id); // in the window's client coordinates
 void SetControlText(CWnd& wnd, int id, const std::string& text); // as if the control changed
 bool IsChecked(CWnd& wnd, UINT commandId);                       // on the menu bar
 void SetIconic(CWnd& wnd, bool iconic);

@@ -26,6 +26,8 @@ struct HWND__ {
     CRect rect; // in the parent's client coordinates (controls)
     int clientWidth = 0;
     int clientHeight = 0;
+    int baseUnitX = 0; // the dialog font's base units (top-level windows)
+    int baseUnitY = 0;
     std::string text;
     bool paintPending = false;
     bool erasePending = false;

@@ -16,6 +16,18 @@ using headless::detail::Record;
 
 namespace {
 
+// The dialog font's base units for windows opened from now on.
+int g_baseUnitX = 6;
+int g_baseUnitY = 13;
+
+// n * numerator / denominator rounded to the nearest integer, halves away from zero, as MulDiv.
+int MulDiv(int n, int numerator, int denominator) {
+    const long long product = static_cast<long long>(n) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : -((-product + half) / denominator));
+}
+
 std::function<void(CDialog&)>& ModalDriver() {
     static std::function<void(CDialog&)> driver;
     return driver;
@@ -286,6 +298,15 @@ INT_PTR CDialog::DoModal() {
     return code;
 }
 
+void CDialog::MapDialogRect(LPRECT rect) const {
+    if (!m_hWnd || !rect)
+        return;
+    rect->left = MulDiv(rect->left, m_hWnd->baseUnitX, 4);
+    rect->right = MulDiv(rect->right, m_hWnd->baseUnitX, 4);
+    rect->top = MulDiv(rect->top, m_hWnd->baseUnitY, 8);
+    rect->bottom = MulDiv(rect->bottom, m_hWnd->baseUnitY, 8);
+}
+
 void CDialog::EndDialog(int result) {
     if (!m_hWnd)
         return;
@@ -343,8 +364,10 @@ bool Open(CDialog& dlg) {
     auto* wnd = new HWND__;
     ++detail::g_liveWindows;
     wnd->text = source->caption ? source->caption : "";
-    wnd->clientWidth = source->clientWidth;
-    wnd->clientHeight = source->clientHeight;
+    wnd->baseUnitX = g_baseUnitX;
+    wnd->baseUnitY = g_baseUnitY;
+    wnd->clientWidth = MulDiv(source->width, g_baseUnitX, 4);
+    wnd->clientHeight = MulDiv(source->height, g_baseUnitY, 8);
     for (const auto& menu : resources.menus)
         if (source->menuId != 0 && menu.id == source->menuId)
             wnd->menu = BuildMenu(menu.items);
@@ -354,9 +377,11 @@ bool Open(CDialog& dlg) {
         auto child = std::make_unique<HWND__>();
         child->id = control.id;
         child->parent = wnd;
-        child->rect = control.rect;
-        child->clientWidth = control.rect.Width();
-        child->clientHeight = control.rect.Height();
+        const int x = MulDiv(control.x, g_baseUnitX, 4);
+        const int y = MulDiv(control.y, g_baseUnitY, 8);
+        child->clientWidth = MulDiv(control.width, g_baseUnitX, 4);
+        child->clientHeight = MulDiv(control.height, g_baseUnitY, 8);
+        child->rect = CRect(x, y, x + child->clientWidth, y + child->clientHeight);
         wnd->children.push_back(std::move(child));
     }
     dlg.AttachPermanent(wnd);
@@ -378,6 +403,11 @@ LRESULT Dispatch(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCDESTROY || message == WM_DESTROY)
         return 0;
     return detail::DefaultProcessing(hWnd, message, wParam, lParam);
+}
+
+void SetDialogBaseUnits(int x, int y) {
+    g_baseUnitX = x;
+    g_baseUnitY = y;
 }
 
 bool ServePaint(CWnd& wnd) {
@@ -421,6 +451,11 @@ int EndCode(const CWnd& wnd) {
 std::string ControlText(const CWnd& wnd, int id) {
     HWND__* control = wnd.m_hWnd ? wnd.m_hWnd->Child(id) : nullptr;
     return control ? control->text : std::string();
+}
+
+CRect ControlRect(const CWnd& wnd, int id) {
+    HWND__* control = wnd.m_hWnd ? wnd.m_hWnd->Child(id) : nullptr;
+    return control ? control->rect : CRect();
 }
 
 void SetControlText(CWnd& wnd, int id, const std::string& text) {

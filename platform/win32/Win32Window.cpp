@@ -172,6 +172,10 @@ INT_PTR CDialog::DoModal() {
                              reinterpret_cast<LPARAM>(this));
 }
 
+void CDialog::MapDialogRect(LPRECT rect) const {
+    ::MapDialogRect(m_hWnd, rect);
+}
+
 void CDialog::EndDialog(int result) {
     ::EndDialog(m_hWnd, result);
 }

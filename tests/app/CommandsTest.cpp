@@ -193,8 +193,7 @@ TEST_F(Commands, CreditsBoxChangesNothing) {
     headless::Command(dlg, ID_CREDITOS);
 
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Cr\xE9"
-                                "ditos");
+    EXPECT_EQ(boxes[0].caption, "Créditos");
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
     EXPECT_EQ(boxes[0].text, "Grupo: \n\n" VORELA_CREDITS_NAME1 "\nE-mail: " VORELA_CREDITS_EMAIL1
                              "\n\n" VORELA_CREDITS_NAME2 "\nE-mail: " VORELA_CREDITS_EMAIL2);

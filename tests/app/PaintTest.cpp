@@ -9,10 +9,10 @@ using Paint = GameWindowTest;
 TEST_F(Paint, FirstPaintShowsTheStartPositionAndBothScores) {
     // SetUp served the first paint.
     EXPECT_EQ(ShownPosition(Recording().events, Mark()), PositionString(kInitial));
-    EXPECT_EQ(headless::ControlText(dlg, IDC_PLAYER_SCORE), "Pontua\xE7\xE3o do Jogador: 2");
-    EXPECT_EQ(headless::ControlText(dlg, IDC_CPU_SCORE), "Pontua\xE7\xE3o da CPU: 2");
-    EXPECT_EQ(dlg.m_strCpuScore, "Pontua\xE7\xE3o da CPU: 2");
-    EXPECT_EQ(dlg.m_strPlayerScore, "Pontua\xE7\xE3o do Jogador: 2");
+    EXPECT_EQ(headless::ControlText(dlg, IDC_PLAYER_SCORE), "Pontuação do Jogador: 2");
+    EXPECT_EQ(headless::ControlText(dlg, IDC_CPU_SCORE), "Pontuação da CPU: 2");
+    EXPECT_EQ(dlg.m_strCpuScore, "Pontuação da CPU: 2");
+    EXPECT_EQ(dlg.m_strPlayerScore, "Pontuação do Jogador: 2");
 }
 
 TEST_F(Paint, SquaresInScanOrderWithTheirColoursAndRectangles) {
@@ -104,8 +104,8 @@ TEST_F(Paint, ResourceOrderOfOnePaint) {
         "GetDC of " + board + " window 0",
         "Invalidate " + board + " ",
         "UpdateWindow " + board + " ",
-        "SetText " + std::to_string(IDC_CPU_SCORE) + " Pontua\xE7\xE3o da CPU: 2",
-        "SetText " + std::to_string(IDC_PLAYER_SCORE) + " Pontua\xE7\xE3o do Jogador: 2",
+        "SetText " + std::to_string(IDC_CPU_SCORE) + " Pontuação da CPU: 2",
+        "SetText " + std::to_string(IDC_PLAYER_SCORE) + " Pontuação do Jogador: 2",
         "ReleaseDC of " + board + " window 0",
         "DeleteBrush 16711680",
         "DeleteBrush 255",
@@ -139,9 +139,8 @@ TEST_P(Scores, FullBoardOfOneSide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paint, Scores,
-    ::testing::Values(
-        ScoreCase{"AllRed", 'R', "Pontua\xE7\xE3o do Jogador: 64", "Pontua\xE7\xE3o da CPU: 0"},
-        ScoreCase{"AllBlue", 'B', "Pontua\xE7\xE3o do Jogador: 0", "Pontua\xE7\xE3o da CPU: 64"}),
+    ::testing::Values(ScoreCase{"AllRed", 'R', "Pontuação do Jogador: 64", "Pontuação da CPU: 0"},
+                      ScoreCase{"AllBlue", 'B', "Pontuação do Jogador: 0", "Pontuação da CPU: 64"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Paint, MinimisedDrawsTheIconCentredThenTheBoard) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -21,13 +20,17 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// The text of a resource-script string: octal escapes become their Windows-1252 bytes.
+// The text of a resource-script string in UTF-8: an octal escape is a Windows-1252 byte, and the
+// script has only those of Latin-1 (U+00A0 to U+00FF), which are two bytes in UTF-8.
 std::string Unescape(const std::string& quoted) {
     std::string text;
     for (size_t i = 0; i < quoted.size(); ++i) {
         if (quoted[i] == '\\' && i + 3 < quoted.size() + 1 && quoted[i + 1] >= '0' &&
             quoted[i + 1] <= '7') {
-            text += static_cast<char>(std::stoi(quoted.substr(i + 1, 3), nullptr, 8));
+            const int code = std::stoi(quoted.substr(i + 1, 3), nullptr, 8);
+            EXPECT_GE(code, 0xA0) << "an escape outside Latin-1 in " << quoted;
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
             i += 3;
         } else {
             text += quoted[i];
@@ -115,19 +118,15 @@ TEST_F(ResourceScript, StringIconVersionAndTemplateMatch) {
     EXPECT_EQ(resources.fileVersion, std::string(n[1]) + "." + std::string(n[2]) + "." +
                                          std::string(n[3]) + "." + std::string(n[4]));
 
-    // Dialog units in pixels at the base units of 8-point MS Sans Serif, 6 by 13 pixels, rounded
-    // to the nearest pixel as the dialog manager does, for x, y, width and height each.
-    auto px = [](const std::string& units) { return int(std::lround(std::stoi(units) * 6 / 4.0)); };
-    auto py = [](const std::string& units) {
-        return int(std::lround(std::stoi(units) * 13 / 8.0));
-    };
+    // The template in dialog units, as the script gives it; the headless back end turns them into
+    // pixels at the dialog font's base units, as the dialog manager does.
     ASSERT_TRUE(std::regex_search(
         script, m, std::regex(R"((\w+)\s+DIALOGEX\s+\d+\s*,\s*\d+\s*,\s*(\d+)\s*,\s*(\d+))")));
     ASSERT_EQ(resources.dialogs.size(), 1u);
     const headless::DialogTemplate& dialog = resources.dialogs[0];
     EXPECT_EQ(dialog.id, Id(m[1]));
-    EXPECT_EQ(dialog.clientWidth, px(m[2]));
-    EXPECT_EQ(dialog.clientHeight, py(m[3]));
+    EXPECT_EQ(dialog.width, std::stoi(m[2]));
+    EXPECT_EQ(dialog.height, std::stoi(m[3]));
     ASSERT_TRUE(std::regex_search(script, m, std::regex(R"re(CAPTION\s+"([^"]*)")re")));
     EXPECT_EQ(dialog.caption, Unescape(m[1]));
     ASSERT_TRUE(std::regex_search(script, m, std::regex(R"(\bMENU\s+(\w+))")));
@@ -141,11 +140,11 @@ TEST_F(ResourceScript, StringIconVersionAndTemplateMatch) {
         const auto& c = *it;
         ASSERT_LT(i, dialog.controls.size());
         SCOPED_TRACE(c[1].str());
-        EXPECT_EQ(dialog.controls[i].id, static_cast<int>(Id(c[1])));
-        const CRect expected(px(c[2]), py(c[3]), px(c[2]) + px(c[4]), py(c[3]) + py(c[5]));
-        EXPECT_TRUE(dialog.controls[i].rect == expected)
-            << dialog.controls[i].rect.left << "," << dialog.controls[i].rect.top << " - "
-            << dialog.controls[i].rect.right << "," << dialog.controls[i].rect.bottom;
+        const headless::ControlTemplate& t = dialog.controls[i];
+        EXPECT_EQ(t.id, static_cast<int>(Id(c[1])));
+        EXPECT_EQ(
+            (std::vector<int>{t.x, t.y, t.width, t.height}),
+            (std::vector<int>{std::stoi(c[2]), std::stoi(c[3]), std::stoi(c[4]), std::stoi(c[5])}));
     }
     EXPECT_EQ(i, dialog.controls.size());
 }

@@ -5,12 +5,12 @@
 namespace {
 
 const std::string kGameAlreadyOver = "O jogo acabou. Comece outro!";
-const std::string kInvalidMove = "Jogada inv\xE1lida, tente outra vez!";
-const std::string kCpuPasses = "O computador n\xE3o tem jogadas e passa a vez.";
-const std::string kPlayerPasses = "Voc\xEA n\xE3o tem jogadas e passa a vez.";
+const std::string kInvalidMove = "Jogada inválida, tente outra vez!";
+const std::string kCpuPasses = "O computador não tem jogadas e passa a vez.";
+const std::string kPlayerPasses = "Você não tem jogadas e passa a vez.";
 const std::string kGameEnd = "Fim do Jogo!";
-const std::string kInfo = "INFORMA\xC7\xC3O";
-const std::string kWarning = "ATEN\xC7\xC3O";
+const std::string kInfo = "INFORMAÇÃO";
+const std::string kWarning = "ATENÇÃO";
 
 // How a click ends: the usual way (a repaint request, then the default processing), one of the two
 // end-of-game exits, or the answer to a click after the game is over.

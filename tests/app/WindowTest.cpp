@@ -92,7 +92,7 @@ TEST_F(Window, AboutBoxShowsNameAndVersion) {
     headless::SysCommand(dlg, IDM_ABOUTBOX);
 
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Vorela\nVers\xE3o 1.0.0.1");
+    EXPECT_EQ(boxes[0].text, "Vorela\nVersão 1.0.0.1");
     EXPECT_EQ(boxes[0].caption, "Sobre o Vorela");
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
     EXPECT_EQ(Since(mark).size(), 1u) << "the box and nothing else";

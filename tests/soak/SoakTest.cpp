@@ -87,7 +87,7 @@ TEST(WindowSoak, ChecksCatchABrokenRecord) {
         {"a disc taken off", [](CVorelaDlg& d) { d.m_board[3][3] = kEmpty; }},
         {"game over with moves left", [](CVorelaDlg& d) { d.m_bGameOver = true; }},
         {"a stale label",
-         [](CVorelaDlg& d) { headless::SetControlText(d, IDC_CPU_SCORE, "Pontua\xE7\xE3o"); }},
+         [](CVorelaDlg& d) { headless::SetControlText(d, IDC_CPU_SCORE, "Pontuação"); }},
         {"a check mark gone",
          [](CVorelaDlg& d) { d.GetMenu()->CheckMenuItem(ID_FACIL, MF_UNCHECKED); }},
     };

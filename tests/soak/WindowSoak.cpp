@@ -13,18 +13,17 @@ using headless::Recording;
 
 namespace {
 
-// What the window tells the user, in Windows-1252.
-const char kCaptionInfo[] = "INFORMA\xC7\xC3O";
-const char kCaptionWarning[] = "ATEN\xC7\xC3O";
-const char kCaptionCredits[] = "Cr\xE9"
-                               "ditos";
+// What the window tells the user, in UTF-8 as the window layer takes it.
+const char kCaptionInfo[] = "INFORMAÇÃO";
+const char kCaptionWarning[] = "ATENÇÃO";
+const char kCaptionCredits[] = "Créditos";
 const char kTextGameAlreadyOver[] = "O jogo acabou. Comece outro!";
-const char kTextInvalidMove[] = "Jogada inv\xE1lida, tente outra vez!";
-const char kTextCpuPasses[] = "O computador n\xE3o tem jogadas e passa a vez.";
-const char kTextPlayerPasses[] = "Voc\xEA n\xE3o tem jogadas e passa a vez.";
+const char kTextInvalidMove[] = "Jogada inválida, tente outra vez!";
+const char kTextCpuPasses[] = "O computador não tem jogadas e passa a vez.";
+const char kTextPlayerPasses[] = "Você não tem jogadas e passa a vez.";
 const char kTextGameEnd[] = "Fim do Jogo!";
-const char kFormatCpuScore[] = "Pontua\xE7\xE3o da CPU: %d";
-const char kFormatPlayerScore[] = "Pontua\xE7\xE3o do Jogador: %d";
+const char kFormatCpuScore[] = "Pontuação da CPU: %d";
+const char kFormatPlayerScore[] = "Pontuação do Jogador: %d";
 
 // The turn flow's boxes and their captions.
 struct TurnBox {
@@ -307,7 +306,7 @@ void WindowSoak::CheckClick(int col, int row, const Record& before) {
 
     if (!plain::IsLegal(before.board, col, row, kPlayer)) {
         if (n != 1 || m_boxes[0].text != kTextInvalidMove)
-            Fail("an illegal square is not answered by exactly one \"Jogada inv\xE1lida\" box");
+            Fail("an illegal square is not answered by exactly one \"Jogada inválida\" box");
         if (!SameGame(before))
             Fail("a click on an illegal square changed the game");
         return;
@@ -376,8 +375,7 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
     case InputKind::Credits:
         if (n != 1 || m_boxes[0].caption != kCaptionCredits ||
             m_boxes[0].text.rfind("Grupo: \n", 0) != 0)
-            Fail("\"Cr\xE9"
-                 "ditos\" did not show exactly the credits box");
+            Fail("\"Créditos\" did not show exactly the credits box");
         break;
     case InputKind::About:
         if (n != 1)
