@@ -58,6 +58,7 @@ BEGIN_MESSAGE_MAP(CVorelaDlg, CDialog)
     ON_COMMAND(ID_SAIR, OnSair)
     ON_COMMAND(ID_CREDITOS, OnCreditos)
     ON_WM_SYSCOMMAND()
+    ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -230,6 +231,16 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
 
     Invalidate(TRUE);
     CDialog::OnLButtonDown(flags, point);
+}
+
+// ---- Display scale ----
+
+void CVorelaDlg::OnDpiChanged(UINT, UINT, LPCRECT suggested) {
+    Default();
+    if (suggested)
+        SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Invalidate(TRUE);
 }
 
 // ---- System menu ----

@@ -33,6 +33,11 @@ protected:
     // Called on a left-button press: the human's move, the computer's answer, passes, game end.
     void OnLButtonDown(UINT flags, CPoint point);
 
+    // Called when the window has moved to a display of another scale: the dialog manager scales the
+    // font and the controls, the window takes the place the system suggests, and the board, which
+    // follows the dialog's units, is drawn again.
+    void OnDpiChanged(UINT dpiX, UINT dpiY, LPCRECT suggested);
+
     // Called on a system-menu command: the about box, or the default handling.
     void OnSysCommand(UINT id, LPARAM lParam);
     void ShowAboutBox();

@@ -67,6 +67,9 @@ public:
     // Runs DoDataExchange: controls to members (TRUE) or members to controls (FALSE).
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
+    // Moves and sizes the window (frame included; screen coordinates for a top-level window).
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+
     // Destroys the window; the object stays.
     BOOL DestroyWindow();
 
@@ -90,7 +93,7 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnSysCommand(UINT id, LPARAM lParam);
 
-    // The default processing of the message being handled.
+    // The default processing of the message being handled: for a dialog, the dialog manager's.
     LRESULT Default();
 
 private:

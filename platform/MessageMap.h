@@ -73,6 +73,15 @@ protected:                                                                      
          return 0;                                                                                 \
      }},
 
+// void OnDpiChanged(UINT dpiX, UINT dpiY, LPCRECT suggested): the window is now on a display of
+// that scale; `suggested` is where the system proposes to put it there (screen coordinates)
+#define ON_WM_DPICHANGED()                                                                         \
+    {WM_DPICHANGED, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {           \
+         static_cast<ThisClass*>(target)->OnDpiChanged(LOWORD(wParam), HIWORD(wParam),             \
+                                                       reinterpret_cast<const RECT*>(lParam));     \
+         return 0;                                                                                 \
+     }},
+
 // void handler(): a menu command, an accelerator or a button click with command id `id`
 #define ON_COMMAND(id, handler)                                                                    \
     {WM_COMMAND, static_cast<UINT>(id), [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {        \

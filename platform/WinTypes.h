@@ -14,7 +14,7 @@
 #include <windows.h>
 #include <windowsx.h>
 // <windows.h> turns these names into macros for its A/W variants; the layer's members keep the
-// plain names and call the single-byte (A) functions themselves.
+// plain names and call the wide (W) functions themselves, converting from and to UTF-8.
 #undef MessageBox
 #undef LoadIcon
 #undef LoadString
@@ -70,6 +70,7 @@ struct RECT {
     LONG bottom;
 };
 using LPRECT = RECT*;
+using LPCRECT = const RECT*;
 
 #define RGB(r, g, b)                                                                               \
     (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
@@ -99,6 +100,13 @@ using LPRECT = RECT*;
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_RBUTTONDOWN 0x0204
+#define WM_DPICHANGED 0x02E0
+
+// Window placement
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOACTIVATE 0x0010
 
 // Mouse key states
 #define MK_LBUTTON 0x0001

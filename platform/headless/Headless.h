@@ -111,6 +111,7 @@ enum class EventKind {
     Ellipse,       // as Rectangle
     DrawIcon,      // window; rect: where (standard icon size); id: icon resource id
     EndDialog,     // window; id: the end code
+    SetWindowPos,  // window; rect: the new window rectangle (screen coordinates)
 };
 
 struct Event {
@@ -165,6 +166,12 @@ LRESULT Dispatch(CWnd& wnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 bool ServePaint(CWnd& wnd);
 bool IsPaintPending(const CWnd& wnd);
 
+// The window moved to a display of `dpi` dots per inch (WM_DPICHANGED, with the rectangle the
+// system suggests for it there). Like the dialog manager of a per-monitor aware program, the
+// default processing scales the dialog's base units by the ratio of the two scales and lays the
+// controls out again from their dialog units.
+LRESULT DpiChanged(CWnd& wnd, UINT dpi, const RECT& suggested);
+
 // Left-button press at client point (x, y), coordinates taken as 16-bit signed values.
 LRESULT Click(CWnd& wnd, int x, int y);
 // A menu command.
@@ -181,6 +188,7 @@ int EndCode(const CWnd& wnd);
 // The window's state as the user would see it.
 std::string ControlText(const CWnd& wnd, int id);
 CRect ControlRect(const CWnd& wnd, int id); // in the window's client coordinates
+CRect WindowRect(const CWnd& wnd);          // frame included, in screen coordinates
 void SetControlText(CWnd& wnd, int id, const std::string& text); // as if the control changed
 bool IsChecked(CWnd& wnd, UINT commandId);                       // on the menu bar
 void SetIconic(CWnd& wnd, bool iconic);

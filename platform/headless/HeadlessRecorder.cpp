@@ -53,6 +53,8 @@ const char* KindName(EventKind kind) {
         return "CreateBrush";
     case EventKind::SelectBrush:
         return "SelectBrush";
+    case EventKind::SetWindowPos:
+        return "SetWindowPos";
     case EventKind::DeleteBrush:
         return "DeleteBrush";
     case EventKind::GetDC:

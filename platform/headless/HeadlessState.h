@@ -23,11 +23,16 @@ struct HMENU__ {
 struct HWND__ {
     int id = 0; // control id; 0 for a top-level window
     HWND__* parent = nullptr;
-    CRect rect; // in the parent's client coordinates (controls)
+    CRect rect;  // in the parent's client coordinates (controls); the frame's on the screen (others)
+    CRect units; // the control's x, y, width and height in dialog units
     int clientWidth = 0;
     int clientHeight = 0;
     int baseUnitX = 0; // the dialog font's base units (top-level windows)
     int baseUnitY = 0;
+    int dpi = 96;
+
+    // Places the controls from their dialog units at the window's base units.
+    void LayOutControls();
     std::string text;
     bool paintPending = false;
     bool erasePending = false;

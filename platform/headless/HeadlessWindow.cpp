@@ -75,6 +75,16 @@ HMENU__::Item* HMENU__::Find(UINT commandId) {
     return nullptr;
 }
 
+void HWND__::LayOutControls() {
+    for (auto& child : children) {
+        const int x = MulDiv(child->units.left, baseUnitX, 4);
+        const int y = MulDiv(child->units.top, baseUnitY, 8);
+        child->clientWidth = MulDiv(child->units.right, baseUnitX, 4);
+        child->clientHeight = MulDiv(child->units.bottom, baseUnitY, 8);
+        child->rect = CRect(x, y, x + child->clientWidth, y + child->clientHeight);
+    }
+}
+
 HWND__* HWND__::Child(int controlId) {
     for (auto& child : children)
         if (child->id == controlId)
@@ -92,6 +102,17 @@ LRESULT DefaultProcessing(HWND wnd, UINT message, WPARAM wParam, LPARAM) {
     event.flags = static_cast<UINT>(wParam);
     CWnd* object = CWnd::FromHandlePermanent(wnd);
     switch (message) {
+    case WM_DPICHANGED:
+        // The per-monitor dialog manager: the dialog's font at the new scale, the controls laid
+        // out anew. The window itself takes the suggested rectangle in the handler.
+        if (!wnd->parent && wnd->dpi > 0) {
+            const int dpi = LOWORD(wParam);
+            wnd->baseUnitX = MulDiv(wnd->baseUnitX, dpi, wnd->dpi);
+            wnd->baseUnitY = MulDiv(wnd->baseUnitY, dpi, wnd->dpi);
+            wnd->dpi = dpi;
+            wnd->LayOutControls();
+        }
+        break;
     case WM_PAINT:
         // Begins and ends painting: the background is erased if asked for, nothing is drawn.
         event.flags = wnd->erasePending ? 1 : 0;
@@ -256,6 +277,23 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
     return text.GetLength();
 }
 
+BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
+    if (!m_hWnd)
+        return FALSE;
+    CRect& rect = m_hWnd->rect;
+    if (!(flags & SWP_NOMOVE))
+        rect = CRect(x, y, x + rect.Width(), y + rect.Height());
+    if (!(flags & SWP_NOSIZE)) {
+        // The frame keeps its thickness: the client area grows or shrinks with the window.
+        m_hWnd->clientWidth += cx - rect.Width();
+        m_hWnd->clientHeight += cy - rect.Height();
+        rect.right = rect.left + cx;
+        rect.bottom = rect.top + cy;
+    }
+    Record(EventKind::SetWindowPos, m_hWnd).rect = rect;
+    return TRUE;
+}
+
 BOOL CWnd::DestroyWindow() {
     HWND__* wnd = m_hWnd;
     if (!wnd)
@@ -377,13 +415,12 @@ bool Open(CDialog& dlg) {
         auto child = std::make_unique<HWND__>();
         child->id = control.id;
         child->parent = wnd;
-        const int x = MulDiv(control.x, g_baseUnitX, 4);
-        const int y = MulDiv(control.y, g_baseUnitY, 8);
-        child->clientWidth = MulDiv(control.width, g_baseUnitX, 4);
-        child->clientHeight = MulDiv(control.height, g_baseUnitY, 8);
-        child->rect = CRect(x, y, x + child->clientWidth, y + child->clientHeight);
+        child->units = CRect(control.x, control.y, control.width, control.height);
         wnd->children.push_back(std::move(child));
     }
+    wnd->LayOutControls();
+    // Where the system would place it: the frame around the client area, on the screen.
+    wnd->rect = CRect(0, 0, wnd->clientWidth + 6, wnd->clientHeight + 44);
     dlg.AttachPermanent(wnd);
     detail::Record(EventKind::CreateWindow, wnd).text = wnd->text;
     // A new window is invalid until its first paint.
@@ -451,6 +488,15 @@ int EndCode(const CWnd& wnd) {
 std::string ControlText(const CWnd& wnd, int id) {
     HWND__* control = wnd.m_hWnd ? wnd.m_hWnd->Child(id) : nullptr;
     return control ? control->text : std::string();
+}
+
+CRect WindowRect(const CWnd& wnd) {
+    return wnd.m_hWnd ? wnd.m_hWnd->rect : CRect();
+}
+
+LRESULT DpiChanged(CWnd& wnd, UINT dpi, const RECT& suggested) {
+    RECT rect = suggested;
+    return Dispatch(wnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
 }
 
 CRect ControlRect(const CWnd& wnd, int id) {

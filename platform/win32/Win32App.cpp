@@ -3,23 +3,22 @@
 #include "Backend.h"
 #include "CString.h"
 #include "CWinApp.h"
+#include "Utf16.h"
 
 #include <cstring>
 
 namespace backend {
 
 HINSTANCE DefaultInstance() {
-    return ::GetModuleHandleA(nullptr);
+    return ::GetModuleHandleW(nullptr);
 }
 
 CString ModuleName(HINSTANCE instance) {
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(instance, path, MAX_PATH);
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':')
-            name = p + 1;
-    std::string base = name;
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameW(instance, path, MAX_PATH);
+    std::string base = win32::Narrow(path, static_cast<int>(length));
+    if (const size_t slash = base.find_last_of("\\/:"); slash != std::string::npos)
+        base.erase(0, slash + 1);
     if (const size_t dot = base.rfind('.'); dot != std::string::npos)
         base.resize(dot);
     return CString(base.c_str());
@@ -27,9 +26,9 @@ CString ModuleName(HINSTANCE instance) {
 
 int RunMessageLoop() {
     MSG msg;
-    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
 }
@@ -37,15 +36,17 @@ int RunMessageLoop() {
 } // namespace backend
 
 BOOL CString::LoadString(UINT id) {
-    // LoadStringA with a null buffer size does not give the length; the table's strings are short.
-    char buffer[1024];
-    const int length = ::LoadStringA(AfxGetInstanceHandle(), id, buffer, sizeof buffer);
-    m_text.assign(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    // With a buffer size of 0, LoadStringW points at the string in the resource itself, which is
+    // not null-terminated, and gives its length.
+    const wchar_t* text = nullptr;
+    const int length =
+        ::LoadStringW(AfxGetInstanceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0);
+    m_text = win32::Narrow(text, length);
     return length > 0;
 }
 
 HICON CWinApp::LoadIcon(UINT id) const {
-    return ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id));
+    return ::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(id));
 }
 
 CString AfxGetFileVersion() {
@@ -53,7 +54,7 @@ CString AfxGetFileVersion() {
     // aligned on 32 bits and marked by its signature. Read straight from the resource, so the
     // program needs no version library.
     HINSTANCE module = AfxGetInstanceHandle();
-    HRSRC resource = ::FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));
+    HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
     if (!resource)
         return CString();
     HGLOBAL handle = ::LoadResource(module, resource);

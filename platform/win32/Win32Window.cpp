@@ -9,6 +9,7 @@
 #include "CMenu.h"
 #include "CWinApp.h"
 #include "CWnd.h"
+#include "Utf16.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ namespace {
 // hands out the parent's device context instead, with the origin on the control's corner, which is
 // what the class style promises.
 bool DrawsOnParent(HWND hWnd) {
-    if (!(::GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD) || !::GetParent(hWnd))
+    if (!(::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD) || !::GetParent(hWnd))
         return false;
-    if (::GetClassLongPtrA(hWnd, GCL_STYLE) & CS_PARENTDC)
+    if (::GetClassLongPtrW(hWnd, GCL_STYLE) & CS_PARENTDC)
         return true;
-    char className[16] = {};
-    ::GetClassNameA(hWnd, className, sizeof className);
-    return ::lstrcmpiA(className, "Static") == 0;
+    wchar_t className[16] = {};
+    ::GetClassNameW(hWnd, className, 16);
+    return ::lstrcmpiW(className, L"Static") == 0;
 }
 
 // Messages whose result a dialog procedure returns itself instead of through DWLP_MSGRESULT.
@@ -47,9 +48,22 @@ bool ReturnsResultDirectly(UINT message) {
     }
 }
 
+// A handler's call of the default processing (CWnd::Default) hands its message to the dialog
+// manager, DefDlgProc, which first offers it to the dialog procedure again: that call is answered
+// "not handled" at once, so the dialog manager goes on with its own processing.
+struct DefaultCall {
+    HWND hWnd;
+    UINT message;
+};
+DefaultCall g_defaultCall{nullptr, 0};
+
 // The one window procedure of the layer's dialogs. What the message maps do not handle goes back
 // to the dialog manager (FALSE), which gives it the default dialog processing.
 INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hWnd == g_defaultCall.hWnd && message == g_defaultCall.message) {
+        g_defaultCall = DefaultCall{nullptr, 0};
+        return FALSE;
+    }
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
     if (message == WM_INITDIALOG && !wnd) {
         wnd = reinterpret_cast<CDialog*>(lParam);
@@ -62,7 +76,7 @@ INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         return FALSE;
     if (ReturnsResultDirectly(message))
         return static_cast<INT_PTR>(result);
-    ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, result);
+    ::SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, result);
     return TRUE;
 }
 
@@ -71,7 +85,8 @@ INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 // ---- CWnd ----
 
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
-    return ::MessageBoxA(m_hWnd, text, caption, type);
+    return ::MessageBoxW(m_hWnd, win32::Widen(text).c_str(),
+                         caption ? win32::Widen(caption).c_str() : nullptr, type);
 }
 
 void CWnd::Invalidate(BOOL erase) {
@@ -91,7 +106,7 @@ void CWnd::GetClientRect(LPRECT rect) const {
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
@@ -141,17 +156,20 @@ int CWnd::ReleaseDC(CDC* dc) {
 }
 
 void CWnd::SetDlgItemText(int id, LPCSTR text) {
-    ::SetDlgItemTextA(m_hWnd, id, text);
+    ::SetDlgItemTextW(m_hWnd, id, win32::Widen(text).c_str());
 }
 
 int CWnd::GetDlgItemText(int id, CString& text) const {
     HWND control = ::GetDlgItem(m_hWnd, id);
-    const int length = control ? ::GetWindowTextLengthA(control) : 0;
-    std::string buffer(static_cast<size_t>(length) + 1, '\0');
-    const int copied = control ? ::GetWindowTextA(control, &buffer[0], length + 1) : 0;
-    buffer.resize(static_cast<size_t>(copied));
-    text = buffer.c_str();
-    return copied;
+    const int length = control ? ::GetWindowTextLengthW(control) : 0;
+    std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = control ? ::GetWindowTextW(control, &buffer[0], length + 1) : 0;
+    text = win32::Narrow(buffer.c_str(), copied).c_str();
+    return text.GetLength();
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : nullptr, x, y, cx, cy, flags);
 }
 
 BOOL CWnd::DestroyWindow() {
@@ -159,15 +177,20 @@ BOOL CWnd::DestroyWindow() {
 }
 
 LRESULT CWnd::Default() {
-    // Called from inside a handler, so it runs now: the default window processing of the message
+    // Called from inside a handler, so it runs now: the dialog manager's processing of the message
     // (for WM_PAINT, the validation with the background erased, before the handler draws on).
-    return ::DefWindowProcA(m_hWnd, m_current.message, m_current.wParam, m_current.lParam);
+    const DefaultCall outer = g_defaultCall;
+    g_defaultCall = DefaultCall{m_hWnd, m_current.message};
+    const LRESULT result =
+        ::DefDlgProcW(m_hWnd, m_current.message, m_current.wParam, m_current.lParam);
+    g_defaultCall = outer;
+    return result;
 }
 
 // ---- CDialog ----
 
 INT_PTR CDialog::DoModal() {
-    return ::DialogBoxParamA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(m_nIDTemplate),
+    return ::DialogBoxParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(m_nIDTemplate),
                              m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, DialogProc,
                              reinterpret_cast<LPARAM>(this));
 }
@@ -187,7 +210,7 @@ DWORD CMenu::CheckMenuItem(UINT id, UINT check) {
 }
 
 BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCSTR text) {
-    return ::AppendMenuA(m_hMenu, flags, id, text);
+    return ::AppendMenuW(m_hMenu, flags, id, text ? win32::Widen(text).c_str() : nullptr);
 }
 
 UINT CMenu::GetMenuState(UINT id, UINT flags) const {

@@ -104,6 +104,32 @@ TEST_F(OtherFont, BoardAndClicksFollowTheDialogUnits) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Moved to a display at 150 %: the window takes the suggested rectangle, and the next paint draws
+// the board at the dialog's new units, still above the labels laid out anew.
+TEST_F(GameWindowTest, DpiChangeTakesTheSuggestedPlaceAndRedrawsAtTheNewScale) {
+    const RECT suggested{300, 200, 300 + 393, 200 + 470};
+    const size_t mark = Mark();
+    headless::DpiChanged(dlg, 144, suggested);
+    EXPECT_TRUE(headless::WindowRect(dlg) == CRect(300, 200, 693, 670));
+    ASSERT_EQ(Since(mark, EventKind::SetWindowPos).size(), 1u);
+    EXPECT_TRUE(headless::IsPaintPending(dlg)) << "the board is drawn again";
+
+    CRect units(0, 0, 4, 8);
+    dlg.MapDialogRect(&units);
+    EXPECT_TRUE(units == CRect(0, 0, 9, 20)) << "6 x 13 at 96 DPI is 9 x 19.5 at 144";
+
+    headless::ServePaint(dlg);
+    const std::vector<Event> squares = Since(mark, EventKind::Rectangle);
+    ASSERT_EQ(squares.size(), 64u);
+    EXPECT_TRUE(squares[0].rect == CRect(15, 15, 60, 60));
+    EXPECT_TRUE(squares[63].rect == CRect(330, 330, 375, 375));
+    EXPECT_EQ(headless::ControlRect(dlg, IDC_PLAYER_SCORE).top, 388);
+
+    // A click on the last pixel of (2, 3) at the new scale plays there.
+    headless::Click(dlg, 15 + 45 * 3 - 1, 15 + 45 * 4 - 1);
+    EXPECT_EQ(dlg.m_board[2][3], kPlayer);
+}
+
 TEST_F(GameWindowTest, ReferenceFontGivesTheTemplatesPixels) {
     CRect client;
     dlg.GetClientRect(&client);

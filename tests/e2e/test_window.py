@@ -532,6 +532,27 @@ class ResourcesTest(unittest.TestCase):
             sizes.append((w, h, colours, bits, header[1], header[2] // 2, header[4]))
         self.assertEqual(sizes, [(32, 32, 16, 4, 32, 32, 4), (16, 16, 16, 4, 16, 16, 4)])
 
+    def test_manifest(self):
+        import xml.etree.ElementTree as ET
+        root = ET.fromstring(self.resource(24, 1, 1033))
+        asm1, asm3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+        compat = "{urn:schemas-microsoft-com:compatibility.v1}"
+        ws2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+        ws2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+        level = root.find(".//%srequestedExecutionLevel" % asm3)
+        self.assertEqual(level.get("level"), "asInvoker")
+        self.assertEqual({e.get("Id") for e in root.iter(compat + "supportedOS")}, {
+            "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # Windows 7
+            "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  # Windows 8
+            "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # Windows 8.1
+            "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # Windows 10 and 11
+        })
+        self.assertEqual(root.find(".//%sdpiAwareness" % ws2016).text.replace(" ", ""),
+                         "PerMonitorV2,PerMonitor")
+        self.assertEqual(root.find(".//%sdpiAware" % ws2005).text, "true/pm")
+        controls = [a.get("name") for a in root.iter(asm1 + "assemblyIdentity")]
+        self.assertEqual(controls, ["Microsoft.Windows.Common-Controls"])
+
     def test_version_block(self):
         fixed, strings, translation = parse_version(self.resource(16, 1, 1033))
         (_, _, fv_ms, fv_ls, pv_ms, pv_ls, mask, flags, os_, ftype, subtype, date_ms, date_ls) = fixed
