@@ -20,8 +20,9 @@ if ! vorela_display_usable; then
     exec bash scripts/demo.sh "$exe"
 fi
 
-# Each window of the game becomes a window of the desktop, framed by its window manager.
-vorela_wine_prefix "$root/.wine-prefix" window
+# Each window of the game becomes a window of the desktop, framed by its window manager; the fonts
+# are Wine's own, as in a player's prefix.
+vorela_wine_prefix "$root/.wine-prefix" window wine
 echo "== starting Vorela (close the window, or press Escape, to end it)"
 set +e
 wine "$exe"

@@ -1,18 +1,23 @@
 # The project's Wine prefixes, shared by run.sh, the demo and the tests in a real window. Source
 # it, then call the functions; nothing runs on sourcing.
 #
-#   vorela_wine_prefix DIR MODE  creates the prefix DIR once and configures it; MODE "window"
+#   vorela_wine_prefix DIR MODE [FONTS]
+#                                creates the prefix DIR once and configures it; MODE "window"
 #                                gives each window of the program its own X window (for a desktop
 #                                with a window manager), "desktop" puts all of them into one Wine
 #                                virtual desktop of 800 x 600 (for Xvfb, which has no window
-#                                manager). Exports WINEPREFIX and the other Wine variables.
+#                                manager). FONTS "reference" (the default) installs the fonts of
+#                                the tests' reference pixels, "wine" leaves Wine's own, as a
+#                                player's prefix has them. Exports WINEPREFIX and the other Wine
+#                                variables.
 #   vorela_display_usable        whether $DISPLAY names an X server that takes clients.
 #
-# The prefix gets the bitmap face "MS Sans Serif" (sserife.fon) of Wine's own fonts: the window
-# template asks for it, and with the face Wine substitutes otherwise the dialog units come out
-# 6 x 12 pixels instead of 6 x 13, the client area 258 x 263 instead of 258 x 284, and the score
-# labels run into the board. Tahoma serves the message boxes and menus, Marlett the caption
-# buttons (without it they show letters).
+# The reference fonts are only for the tests, whose pixel checks expect the window exactly as
+# Windows draws it at 96 DPI: the bitmap face "MS Sans Serif" (sserife.fon) of Wine's own fonts,
+# which the window template asks for (with the face Wine substitutes otherwise the dialog units
+# come out 6 x 12 pixels instead of 6 x 13, and the window and the board a little smaller), Tahoma
+# for the message boxes and menus, Marlett for the caption buttons of the virtual desktop. The game
+# itself needs none of them: its board follows whatever dialog units the font gives.
 
 vorela_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -28,8 +33,9 @@ vorela_wine_fonts_dir() {
 }
 
 vorela_wine_prefix() {
-    local dir="$1" mode="$2"
+    local dir="$1" mode="$2" fonts="${3:-reference}"
     case "$mode" in window | desktop) ;; *) echo "wine-env: unknown mode '$mode'" >&2; return 2 ;; esac
+    case "$fonts" in reference | wine) ;; *) echo "wine-env: unknown fonts '$fonts'" >&2; return 2 ;; esac
     mkdir -p "$(dirname "$dir")"
     export WINEPREFIX="$(cd "$(dirname "$dir")" && pwd)/$(basename "$dir")"
     export WINEARCH=win64
@@ -37,7 +43,7 @@ vorela_wine_prefix() {
     # No .NET or HTML engine: the program needs neither, and Wine would offer to download them.
     export WINEDLLOVERRIDES="mscoree,mshtml="
 
-    local stamp="$WINEPREFIX/.vorela-prefix" want="$vorela_prefix_version $mode"
+    local stamp="$WINEPREFIX/.vorela-prefix" want="$vorela_prefix_version $mode $fonts"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
         return 0
     fi
@@ -49,17 +55,18 @@ vorela_wine_prefix() {
         wineserver -w
     fi
 
-    local fonts
-    fonts="$(vorela_wine_fonts_dir)" || return 1
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp -f "$fonts/sserife.fon" "$fonts/tahoma.ttf" "$fonts/tahomabd.ttf" "$fonts/marlett.ttf" \
-        "$WINEPREFIX/drive_c/windows/Fonts/"
-
     local reg="$WINEPREFIX/drive_c/vorela-prefix.reg"
     {
         printf 'REGEDIT4\r\n\r\n'
-        printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n'
-        printf '"MS Sans Serif 8,10,12,14,18,24"="sserife.fon"\r\n\r\n'
+        if [ "$fonts" = reference ]; then
+            local fontdir
+            fontdir="$(vorela_wine_fonts_dir)" || return 1
+            mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+            cp -f "$fontdir/sserife.fon" "$fontdir/tahoma.ttf" "$fontdir/tahomabd.ttf" \
+                "$fontdir/marlett.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
+            printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n'
+            printf '"MS Sans Serif 8,10,12,14,18,24"="sserife.fon"\r\n\r\n'
+        fi
         if [ "$mode" = desktop ]; then
             printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
             printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="800x600"\r\n\r\n'
