@@ -80,7 +80,7 @@ if len(links) != 1 or len(rcs) != 1:
     failures.append("expected one link of Vorela.exe and one resource compile, found %d and %d"
                     % (len(links), len(rcs)))
 else:
-    link = links[0]
+    link = links[0].split(" -- ", 1)[-1]  # the linker's own command, after CMake's wrapper
     args = shlex.split(link.replace("&& :", ""))
     lowered = [a.lower() for a in args]
     for option in ("/subsystem:windows", "/brepro"):
