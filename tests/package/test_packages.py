@@ -10,6 +10,7 @@ Environment:    VORELA_PACKAGE_DIR (the files of scripts/package.sh), VORELA_VER
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -41,6 +42,8 @@ PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
 MAKE_PACKAGES = os.path.join(PACKAGING, "make-packages.sh")
 NOTE = os.path.join(PACKAGING, "LEIA-ME.txt")  # the players' note as the repository keeps it
 BOM = b"\xef\xbb\xbf"
+# A publisher with letters outside ASCII, for installers made by the tests.
+ACCENTED_PUBLISHER = "Equipe Ação & Irmãos Ñandú"
 
 # Where programs keep their settings in the registry, as `reg export` writes key names; Wine keeps
 # its own under the second.
@@ -63,7 +66,7 @@ def zip_member(name):
         return z.read(name)
 
 
-def make_release(folder, version, publisher):
+def make_release(folder, version, publisher=PUBLISHER):
     """Makes the release files of the zip's program into `folder` as the release is made, under
     another version or publisher; returns the installer's path."""
     exe = os.path.join(folder, "Vorela.exe")
@@ -178,9 +181,8 @@ class FilesTest(unittest.TestCase):
         """The publisher, UTF-8 in the build setting, arrives as the same letters: the release's,
         and one outside ASCII in an installer made for the test."""
         with tempfile.TemporaryDirectory(prefix="vorela-publisher-") as folder:
-            accented = "Equipe Ação & Irmãos Ñandú"
             cases = [(os.path.join(PACKAGES, SETUP), PUBLISHER),
-                     (make_release(folder, VERSION, accented), accented)]
+                     (make_release(folder, VERSION, ACCENTED_PUBLISHER), ACCENTED_PUBLISHER)]
             for installer, publisher in cases:
                 with self.subTest(publisher=publisher), open(installer, "rb") as setup:
                     data = setup.read()
@@ -288,6 +290,18 @@ class InstallTest(WineTest):
                 entries[key][name] = int(data, 16) if kind == "REG_DWORD" else data
         return entries
 
+    def exported_entry(self):
+        """The game's entry as `reg export` writes it, {value: text}: in UTF-16, where letters
+        outside ASCII keep their form (`reg query` prints them in the console's code page)."""
+        status, out = self.wine("reg", "export", ENTRY_KEY, r"C:\entry.reg", "/reg:64", "/y")
+        self.assertEqual(status, 0, "reg export: " + out)
+        path = os.path.join(PREFIX, "drive_c", "entry.reg")
+        with open(path, encoding="utf-16") as exported:
+            text = exported.read()
+        os.unlink(path)
+        return {name: value.replace("\\\\", "\\")
+                for name, value in re.findall(r'(?m)^"([^"]+)"="(.*)"$', text)}
+
     def install(self, installer, *options):
         status, out = self.wine(installer, "/S", *options)
         self.assertEqual(status, 0, "silent install: " + out)
@@ -296,11 +310,11 @@ class InstallTest(WineTest):
         return sorted(os.listdir(unix_path(folder)))
 
     def newer_installer(self, folder):
-        """An installer of the same program under a higher version, made as the release is made;
-        returns (its path, the version)."""
+        """An installer of the same program under a higher version and a publisher with letters
+        outside ASCII, made as the release is made; returns (its path, the version)."""
         major, rest = VERSION.split(".", 1)
         newer = "%d.%s" % (int(major) + 1, rest)
-        return make_release(folder, newer, PUBLISHER), newer
+        return make_release(folder, newer, ACCENTED_PUBLISHER), newer
 
     def uninstall_and_restart(self, folder=INSTALL_DIR):
         """Runs the entry's QuietUninstallString as Windows would, waits for the uninstaller (it
@@ -348,16 +362,19 @@ class InstallTest(WineTest):
         self.assertEqual((program, folder), (INSTALL_DIR + r"\Vorela.exe", INSTALL_DIR), "shortcut")
         self.play_until_escape(["wine", program], cwd=unix_path(folder))
 
-        # The same version again, then a newer one: one program, one entry, the newest version.
+        # The same version again, then a newer one: one program, one entry, the newest version and
+        # its publisher, letter for letter.
         with tempfile.TemporaryDirectory(prefix="vorela-newer-") as folder:
             newer_setup, newer = self.newer_installer(folder)
-            for installer, version in [(os.path.join(PACKAGES, SETUP), VERSION),
-                                       (newer_setup, newer)]:
+            for installer, version, publisher in [
+                    (os.path.join(PACKAGES, SETUP), VERSION, PUBLISHER),
+                    (newer_setup, newer, ACCENTED_PUBLISHER)]:
                 self.install(installer)
                 entries = self.entries()
                 named = [k for k, v in entries.items() if v.get("DisplayName") == "Vorela"]
                 self.assertEqual(named, [ENTRY_KEY], "one entry after installing %s" % version)
                 self.assertEqual(entries[ENTRY_KEY]["DisplayVersion"], version)
+                self.assertEqual(self.exported_entry()["Publisher"], publisher)
                 self.assertEqual(self.installed_files(), ["Desinstalar.exe", "Vorela.exe"],
                                  "one program after installing %s" % version)
                 self.assertTrue(os.path.isfile(unix_path(SHORTCUT)), "Start-menu shortcut")
