@@ -15,7 +15,7 @@ fail() {
 }
 
 commit="$(git rev-parse HEAD)"
-echo "== the release of $(git log -1 --format='%h (%s)' | cut -c1-72) from a CRLF checkout"
+echo "== the release of commit $(git rev-parse --short HEAD) from a CRLF checkout and a plain one"
 [ -z "$(git status --porcelain)" ] ||
     echo "test-release-checkout: note: uncommitted changes are not tested, only the commit"
 
