@@ -2,8 +2,9 @@
 # Makes the release files of Vorela from a built Vorela.exe, into OUTDIR:
 #   Vorela-VERSION-win64-setup.exe  the installer (Vorela.nsi)
 #   Vorela-VERSION-win64.zip        the portable game: Vorela.exe and the players' note LEIA-ME.txt
+#                                   (UTF-8 with a byte-order mark, CRLF line ends)
 #   SHA256SUMS                      the checksums of both, as `sha256sum -c` reads them
-# Usage: make-packages.sh VORELA_EXE VERSION PUBLISHER OUTDIR
+# Usage: make-packages.sh VORELA_EXE VERSION PUBLISHER OUTDIR   (PUBLISHER in UTF-8)
 # (the CMake target `packages` calls it).
 #
 # The same commit gives the same files: every file packed carries the time of the last commit
@@ -14,11 +15,21 @@ set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: $0 VORELA_EXE VERSION PUBLISHER OUTDIR" >&2; exit 2; }
 exe="$1" version="$2" publisher="$3" out="$4"
 here="$(cd "$(dirname "$0")" && pwd)"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 
 fail() {
     echo "make-packages: $*" >&2
     exit 1
 }
+
+# The publisher goes into the installer's strings as it is: UTF-8 text, without the characters
+# that NSIS would read as a variable or the string's end.
+printf '%s' "$publisher" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 ||
+    fail "the publisher is not UTF-8 text: '$publisher'"
+case "$publisher" in
+*'"'* | *'$'*) fail "the publisher may not hold \" or \$: '$publisher'" ;;
+esac
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH="$(git -C "$here" log -1 --format=%ct 2>/dev/null)" ||
@@ -28,7 +39,6 @@ export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 
 setup="Vorela-$version-win64-setup.exe"
 zip="Vorela-$version-win64.zip"
-mkdir -p "$out"
 # A failed run leaves none of the three files, rather than those of an earlier run.
 rm -f "$out/SHA256SUMS" "$out/$setup" "$out/$zip"
 # Inside OUTDIR, so that putting a file in place is a rename.
@@ -39,16 +49,24 @@ dated="$(date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')"
 echo "make-packages: Vorela $version, published by '$publisher', files dated $dated UTC"
 mkdir "$work/files"
 cp "$exe" "$work/files/Vorela.exe" || fail "cannot read $exe"
-# The note is kept as UTF-8 text; a Windows player's editor expects Windows-1252 with CRLF.
-iconv -f UTF-8 -t WINDOWS-1252 "$here/LEIA-ME.txt" | sed 's/$/\r/' >"$work/files/LEIA-ME.txt" ||
-    fail "LEIA-ME.txt has a letter outside Windows-1252"
+# The note is kept as UTF-8 with LF line ends. The zip's copy starts with the byte-order mark and
+# ends its lines with CRLF: Notepad reads it so on every Windows from 7 on, whatever the system's
+# language. A CR or a byte-order mark already in the file (an editor's) is not doubled.
+iconv -f UTF-8 -t UTF-8 "$here/LEIA-ME.txt" >/dev/null || fail "LEIA-ME.txt is not UTF-8"
+{
+    printf '\357\273\277'
+    awk 'NR == 1 { sub(/^\357\273\277/, "") } { sub(/\r$/, ""); printf "%s\r\n", $0 }' \
+        "$here/LEIA-ME.txt"
+} >"$work/files/LEIA-ME.txt" || fail "cannot write the note"
 chmod 0644 "$work/files/"*
 touch -d "@$SOURCE_DATE_EPOCH" "$work/files/"*
 
 # -X: no extra fields (owner, Unix times); -D: no folder entries. Times are stored in UTC.
 (cd "$work/files" && zip -q -X -D "$work/$zip" Vorela.exe LEIA-ME.txt) || fail "zip failed"
 
-makensis -V2 -WX -NOCONFIG \
+# makensis turns its arguments into Unicode by the locale's character set: the publisher, UTF-8, is
+# read in a UTF-8 locale (in "C" a letter outside ASCII stops it).
+LC_ALL=C.UTF-8 makensis -V2 -WX -NOCONFIG \
     "-DVERSION=$version" "-DPUBLISHER=$publisher" \
     "-DEXE=$work/files/Vorela.exe" "-DOUTFILE=$work/$setup" \
     "$here/Vorela.nsi" || fail "makensis failed"

@@ -6,6 +6,7 @@
 #   wine      running Vorela.exe under Wine
 #   e2e       the tests in a real window: Xvfb, xdotool, screenshots
 #   sanitize  clang with its sanitizer and fuzzer run-time
+#   msvc      clang-cl, lld-link and llvm-rc, for the check of the Visual Studio build settings
 #   format    clang-format, for the formatting check
 #   package   NSIS and zip, for the installer and the portable zip of a release
 set -euo pipefail
@@ -18,6 +19,7 @@ for group in "$@"; do
     wine) packages+=(wine wine64 fonts-wine x11-utils) ;;
     e2e) packages+=(xvfb xdotool x11-utils imagemagick python3) ;;
     sanitize) packages+=(clang libclang-rt-dev) ;;
+    msvc) packages+=(cmake ninja-build clang-tools lld llvm mingw-w64-x86-64-dev python3) ;;
     format) packages+=(clang-format) ;;
     package) packages+=(nsis zip) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Tests the release files as a player uses them: makes them (scripts/package.sh), then checks the
 # checksums and the zip, installs, plays, installs again and uninstalls under Wine inside Xvfb, and
-# starts the zip's game from a folder with spaces and accents in its path (tests/package).
+# starts the zip's game from a folder with spaces and accents in its path (tests/package); then
+# makes the release of the last commit again from a checkout with CRLF line ends and from a plain
+# one, and compares them (scripts/test-release-checkout.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -20,3 +22,5 @@ cmake --build build/package-tests -j "$jobs" --target WindowProbe
 prefix="$root/build/package-tests/tests/package/wine-prefix"
 trap 'WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true' EXIT
 ctest --test-dir build/package-tests -L package --output-on-failure -j 2
+
+bash scripts/test-release-checkout.sh

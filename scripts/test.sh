@@ -3,10 +3,12 @@
 #   1. the native unit tests: the rules, the search and the window handlers over the headless
 #      back end;
 #   2. the formatting check of the C++ sources;
-#   3. the same native tests built with ASan + UBSan, a short fuzzer run (scripts/test-sanitize.sh);
-#   4. the cross-built Vorela.exe in a real window under Wine in Xvfb (scripts/test-windows.sh);
-#   5. the release files (installer, zip, checksums) as a player uses them, under Wine in Xvfb
-#      (scripts/test-package.sh).
+#   3. the Visual Studio build's settings, as CMake generates them for clang-cl
+#      (scripts/check-msvc.sh);
+#   4. the same native tests built with ASan + UBSan, a short fuzzer run (scripts/test-sanitize.sh);
+#   5. the cross-built Vorela.exe in a real window under Wine in Xvfb (scripts/test-windows.sh);
+#   6. the release files (installer, zip, checksums) as a player uses them, under Wine in Xvfb, and
+#      the same files from a checkout with CRLF line ends (scripts/test-package.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -21,6 +23,7 @@ ctest --test-dir build/native --output-on-failure -j "$jobs"
 
 echo "== formatting"
 bash scripts/check-format.sh
+bash scripts/check-msvc.sh
 bash scripts/test-sanitize.sh
 bash scripts/test-windows.sh
 bash scripts/test-package.sh

@@ -10,6 +10,7 @@ Environment:    VORELA_PACKAGE_DIR (the files of scripts/package.sh), VORELA_VER
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -37,8 +38,12 @@ SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vorela.lnk"
 UNINSTALL_KEY = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 ENTRY_KEY = UNINSTALL_KEY + r"\Vorela"
 
-MAKE_PACKAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
-                             "make-packages.sh")
+PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
+MAKE_PACKAGES = os.path.join(PACKAGING, "make-packages.sh")
+NOTE = os.path.join(PACKAGING, "LEIA-ME.txt")  # the players' note as the repository keeps it
+BOM = b"\xef\xbb\xbf"
+# A publisher with letters outside ASCII, for installers made by the tests.
+ACCENTED_PUBLISHER = "Equipe Ação & Irmãos Ñandú"
 
 # Where programs keep their settings in the registry, as `reg export` writes key names; Wine keeps
 # its own under the second.
@@ -59,6 +64,30 @@ def unix_path(windows_path):
 def zip_member(name):
     with zipfile.ZipFile(os.path.join(PACKAGES, ZIP)) as z:
         return z.read(name)
+
+
+def make_release(folder, version, publisher=PUBLISHER):
+    """Makes the release files of the zip's program into `folder` as the release is made, under
+    another version or publisher; returns the installer's path."""
+    exe = os.path.join(folder, "Vorela.exe")
+    with open(exe, "wb") as program:
+        program.write(zip_member("Vorela.exe"))
+    subprocess.run(["bash", MAKE_PACKAGES, exe, version, publisher, folder], check=True,
+                   stdout=subprocess.DEVNULL, env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000"))
+    return os.path.join(folder, "Vorela-%s-win64-setup.exe" % version)
+
+
+def version_text(data, name):
+    """The text `name` (CompanyName, ...) of a Windows program's version information: UTF-16, after
+    its name and the zeros that align it."""
+    key = (name + "\0").encode("utf-16-le")
+    at = data.index(key) + len(key)
+    while data[at:at + 2] == b"\0\0":
+        at += 2
+    end = at
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    return data[at:end].decode("utf-16-le")
 
 
 def pe_facts(data):
@@ -131,10 +160,34 @@ class FilesTest(unittest.TestCase):
     def test_zip_holds_the_program_and_the_note(self):
         with zipfile.ZipFile(os.path.join(PACKAGES, ZIP)) as z:
             self.assertEqual(z.namelist(), ["Vorela.exe", "LEIA-ME.txt"])
+
+    def test_note_is_utf8_with_byte_order_mark_and_crlf_line_ends(self):
+        """As Notepad reads it on any Windows from 7 on, whatever the system's language."""
         note = zip_member("LEIA-ME.txt")
-        text = note.decode("cp1252")  # fails on bytes that Windows-1252 leaves undefined
-        self.assertIn("Vorela.exe", text)
-        self.assertNotIn(b"\n", note.replace(b"\r\n", b""), "CRLF line ends only")
+        self.assertEqual(note[:3], BOM, "UTF-8 byte-order mark")
+        text = note[3:].decode("utf-8")  # fails on bytes that are not UTF-8
+        self.assertTrue(note.endswith(b"\r\n"), "the last line ends in CRLF")
+        alone = note.replace(b"\r\n", b"")
+        self.assertNotIn(b"\n", alone, "a line ends in LF alone")
+        self.assertNotIn(b"\r", alone, "a CR not followed by LF")
+        for words in ["Você joga com as peças vermelhas", "Nível e Estratégia", "Créditos",
+                      "Esta é a versão portátil", "Clique em \"Mais informações\""]:
+            self.assertIn(words, text)
+        # The repository's text, letter for letter, with no second byte-order mark.
+        with open(NOTE, encoding="utf-8-sig") as source:  # any line ends, read as LF
+            self.assertEqual(text, source.read().replace("\n", "\r\n"))
+
+    def test_installer_names_the_publisher_in_its_version_information(self):
+        """The publisher, UTF-8 in the build setting, arrives as the same letters: the release's,
+        and one outside ASCII in an installer made for the test."""
+        with tempfile.TemporaryDirectory(prefix="vorela-publisher-") as folder:
+            cases = [(os.path.join(PACKAGES, SETUP), PUBLISHER),
+                     (make_release(folder, VERSION, ACCENTED_PUBLISHER), ACCENTED_PUBLISHER)]
+            for installer, publisher in cases:
+                with self.subTest(publisher=publisher), open(installer, "rb") as setup:
+                    data = setup.read()
+                    self.assertEqual(version_text(data, "CompanyName"), publisher)
+                    self.assertEqual(version_text(data, "LegalCopyright"), "Copyright " + publisher)
 
     def test_program_is_stripped_undated_and_needs_only_system_dlls(self):
         stamp, symbols, sections, dlls = pe_facts(zip_member("Vorela.exe"))
@@ -237,6 +290,18 @@ class InstallTest(WineTest):
                 entries[key][name] = int(data, 16) if kind == "REG_DWORD" else data
         return entries
 
+    def exported_entry(self):
+        """The game's entry as `reg export` writes it, {value: text}: in UTF-16, where letters
+        outside ASCII keep their form (`reg query` prints them in the console's code page)."""
+        status, out = self.wine("reg", "export", ENTRY_KEY, r"C:\entry.reg", "/reg:64", "/y")
+        self.assertEqual(status, 0, "reg export: " + out)
+        path = os.path.join(PREFIX, "drive_c", "entry.reg")
+        with open(path, encoding="utf-16") as exported:
+            text = exported.read()
+        os.unlink(path)
+        return {name: value.replace("\\\\", "\\")
+                for name, value in re.findall(r'(?m)^"([^"]+)"="(.*)"$', text)}
+
     def install(self, installer, *options):
         status, out = self.wine(installer, "/S", *options)
         self.assertEqual(status, 0, "silent install: " + out)
@@ -245,17 +310,11 @@ class InstallTest(WineTest):
         return sorted(os.listdir(unix_path(folder)))
 
     def newer_installer(self, folder):
-        """An installer of the same program under a higher version, made as the release is made;
-        returns (its path, the version)."""
+        """An installer of the same program under a higher version and a publisher with letters
+        outside ASCII, made as the release is made; returns (its path, the version)."""
         major, rest = VERSION.split(".", 1)
         newer = "%d.%s" % (int(major) + 1, rest)
-        exe = os.path.join(folder, "Vorela.exe")
-        with open(exe, "wb") as program:
-            program.write(zip_member("Vorela.exe"))
-        subprocess.run(["bash", MAKE_PACKAGES, exe, newer, PUBLISHER, folder], check=True,
-                       stdout=subprocess.DEVNULL,
-                       env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000"))
-        return os.path.join(folder, "Vorela-%s-win64-setup.exe" % newer), newer
+        return make_release(folder, newer, ACCENTED_PUBLISHER), newer
 
     def uninstall_and_restart(self, folder=INSTALL_DIR):
         """Runs the entry's QuietUninstallString as Windows would, waits for the uninstaller (it
@@ -303,16 +362,19 @@ class InstallTest(WineTest):
         self.assertEqual((program, folder), (INSTALL_DIR + r"\Vorela.exe", INSTALL_DIR), "shortcut")
         self.play_until_escape(["wine", program], cwd=unix_path(folder))
 
-        # The same version again, then a newer one: one program, one entry, the newest version.
+        # The same version again, then a newer one: one program, one entry, the newest version and
+        # its publisher, letter for letter.
         with tempfile.TemporaryDirectory(prefix="vorela-newer-") as folder:
             newer_setup, newer = self.newer_installer(folder)
-            for installer, version in [(os.path.join(PACKAGES, SETUP), VERSION),
-                                       (newer_setup, newer)]:
+            for installer, version, publisher in [
+                    (os.path.join(PACKAGES, SETUP), VERSION, PUBLISHER),
+                    (newer_setup, newer, ACCENTED_PUBLISHER)]:
                 self.install(installer)
                 entries = self.entries()
                 named = [k for k, v in entries.items() if v.get("DisplayName") == "Vorela"]
                 self.assertEqual(named, [ENTRY_KEY], "one entry after installing %s" % version)
                 self.assertEqual(entries[ENTRY_KEY]["DisplayVersion"], version)
+                self.assertEqual(self.exported_entry()["Publisher"], publisher)
                 self.assertEqual(self.installed_files(), ["Desinstalar.exe", "Vorela.exe"],
                                  "one program after installing %s" % version)
                 self.assertTrue(os.path.isfile(unix_path(SHORTCUT)), "Start-menu shortcut")
