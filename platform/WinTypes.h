@@ -30,6 +30,7 @@
 using BOOL = int;
 using BYTE = unsigned char;
 using WORD = unsigned short;
+using SHORT = short;
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
 using LONG = std::int32_t;
@@ -91,10 +92,14 @@ using LPRECT = RECT*;
 #define WM_ICONERASEBKGND 0x0027
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
+#define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
+#define WM_CHANGEUISTATE 0x0127
+#define WM_UPDATEUISTATE 0x0128
+#define WM_QUERYUISTATE 0x0129
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -104,8 +109,33 @@ using LPRECT = RECT*;
 #define MK_LBUTTON 0x0001
 
 // Virtual keys
+#define VK_TAB 0x09
 #define VK_RETURN 0x0D
+#define VK_CONTROL 0x11
 #define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+
+// The keys a control asks the dialog manager for (WM_GETDLGCODE)
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+
+// The UI state of a window: actions and elements (WM_CHANGEUISTATE, WM_UPDATEUISTATE)
+#define UIS_SET 1
+#define UIS_CLEAR 2
+#define UIS_INITIALIZE 3
+#define UISF_HIDEFOCUS 0x1
+#define UISF_HIDEACCEL 0x2
+#define UISF_ACTIVE 0x4
 
 // Dialog end codes and button notification
 #define IDOK 1
@@ -138,5 +168,9 @@ using LPRECT = RECT*;
 
 // The system metrics of the headless screen: standard icons are 32 by 32 pixels.
 int GetSystemMetrics(int index);
+
+// Whether a key is down at the moment of the message being handled: the high bit (a negative
+// result) while it is; headless::PressKey holds the keys it is given.
+SHORT GetKeyState(int virtualKey);
 
 #endif

@@ -28,6 +28,9 @@ int MulDiv(int n, int numerator, int denominator) {
                                          : -((-product + half) / denominator));
 }
 
+// The keys held down during headless::PressKey, for GetKeyState.
+std::vector<UINT> g_heldKeys;
+
 std::function<void(CDialog&)>& ModalDriver() {
     static std::function<void(CDialog&)> driver;
     return driver;
@@ -106,6 +109,47 @@ LRESULT DefaultProcessing(HWND wnd, UINT message, WPARAM wParam, LPARAM) {
         if (object)
             headless::Dispatch(*object, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
         break;
+    case WM_CHANGEUISTATE: {
+        // A child asks its parent; the top-level window updates its tree when the state would
+        // change. Unknown actions and elements are ignored.
+        const UINT action = LOWORD(wParam);
+        const UINT elements = HIWORD(wParam);
+        if ((action != UIS_SET && action != UIS_CLEAR) ||
+            (elements & ~static_cast<UINT>(UISF_HIDEFOCUS | UISF_HIDEACCEL | UISF_ACTIVE)))
+            break;
+        if (wnd->parent) {
+            if (CWnd* parent = CWnd::FromHandlePermanent(wnd->parent))
+                headless::Dispatch(*parent, message, wParam);
+            else
+                DefaultProcessing(wnd->parent, message, wParam, 0);
+            break;
+        }
+        const UINT wanted = action == UIS_SET ? wnd->uiState | elements : wnd->uiState & ~elements;
+        if (wanted != wnd->uiState) {
+            if (object)
+                headless::Dispatch(*object, WM_UPDATEUISTATE, wParam);
+            else
+                DefaultProcessing(wnd, WM_UPDATEUISTATE, wParam, 0);
+        }
+        break;
+    }
+    case WM_UPDATEUISTATE: {
+        const UINT action = LOWORD(wParam);
+        const UINT elements = HIWORD(wParam);
+        auto update = [&](HWND__* target) {
+            if (action == UIS_SET)
+                target->uiState |= elements;
+            else if (action == UIS_CLEAR)
+                target->uiState &= ~elements;
+        };
+        update(wnd);
+        // The controls have no objects here: their state changes with their window's.
+        for (auto& child : wnd->children)
+            update(child.get());
+        break;
+    }
+    case WM_QUERYUISTATE:
+        return static_cast<LRESULT>(wnd->uiState);
     default:
         break;
     }
@@ -433,11 +477,29 @@ LRESULT SysCommand(CWnd& wnd, UINT id) {
     return Dispatch(wnd, WM_SYSCOMMAND, id, 0);
 }
 
-void PressKey(CWnd& wnd, UINT virtualKey) {
-    if (virtualKey == VK_RETURN)
+void PressKey(CWnd& wnd, UINT virtualKey, std::initializer_list<UINT> held) {
+    g_heldKeys.assign(held.begin(), held.end());
+    const LRESULT wanted = Dispatch(wnd, WM_GETDLGCODE, virtualKey, 0);
+    const WPARAM key = virtualKey;
+    const LPARAM once = 1; // repeat count 1
+    if (wanted & DLGC_WANTMESSAGE) {
+        Dispatch(wnd, WM_KEYDOWN, key, once);
+    } else if (virtualKey == VK_RETURN) {
         Dispatch(wnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    else if (virtualKey == VK_ESCAPE)
+    } else if (virtualKey == VK_ESCAPE) {
         Dispatch(wnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    } else if (virtualKey == VK_TAB) {
+        // The dialog manager moves the focus to the next control; the window sees nothing.
+        if (wanted & DLGC_WANTTAB)
+            Dispatch(wnd, WM_KEYDOWN, key, once);
+    } else if (virtualKey >= VK_LEFT && virtualKey <= VK_DOWN) {
+        // Without DLGC_WANTARROWS the dialog manager moves the focus within the group instead.
+        if (wanted & DLGC_WANTARROWS)
+            Dispatch(wnd, WM_KEYDOWN, key, once);
+    } else {
+        Dispatch(wnd, WM_KEYDOWN, key, once);
+    }
+    g_heldKeys.clear();
 }
 
 bool HasEnded(const CWnd& wnd) {
@@ -498,3 +560,10 @@ int LiveWindowCount() {
 }
 
 } // namespace headless
+
+SHORT GetKeyState(int virtualKey) {
+    for (UINT held : g_heldKeys)
+        if (static_cast<int>(held) == virtualKey)
+            return static_cast<SHORT>(0x8000);
+    return 0;
+}
