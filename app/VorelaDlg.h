@@ -1,5 +1,5 @@
 // The game window: a modal dialog that owns the whole game record (it is a GameState) and holds
-// the handlers of the menu commands, the click and the paint.
+// the handlers of the menu commands, the click, the board keys and the paint.
 #pragma once
 
 #include "Afx.h"
@@ -19,6 +19,15 @@ public:
     CString m_strPlayerScore;
     HICON m_hIcon;
 
+    // The keyboard's cursor: the square that the space bar plays, column 3, row 3 (the top left
+    // square of the centre four) at the start. It is drawn only while the window's UI state shows
+    // focus cues, that is once the player has used a board key, until the next click.
+    static constexpr int kCursorStartCol = 3;
+    static constexpr int kCursorStartRow = 3;
+    int m_nCursorCol = kCursorStartCol;
+    int m_nCursorRow = kCursorStartRow;
+    bool m_bCursorShown = false;
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -28,10 +37,25 @@ protected:
     // The board's place and size for the dialog's current base units.
     BoardGeometry Geometry() const;
     void DrawSquares();
+    void DrawCursor();
     void DrawDiscs();
 
-    // Called on a left-button press: the human's move, the computer's answer, passes, game end.
+    // Called on a left-button press: hides the cursor and puts it on the square clicked, then
+    // plays that square.
     void OnLButtonDown(UINT flags, CPoint point);
+    // The turn flow of the human's move on square (col, row), which may lie off the board: the
+    // move, the computer's answer, passes, game end. Returns FALSE when it ended the game or was
+    // refused after the end (no repaint request then), TRUE when it ended with a repaint request.
+    BOOL PlaySquare(int col, int row);
+
+    // Called on a key that the dialog manager passes on: the arrows, Home, End, Page Up and Page
+    // Down move the cursor, the space bar plays its square; the first board key only shows it.
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    // Called when the dialog manager asks which keys the window takes: the arrows too, so they
+    // reach OnKeyDown; Enter and Escape stay with the dialog manager.
+    UINT OnGetDlgCode();
+    // Called when the window's UI state changes: repaints when the cursor is shown or hidden.
+    void OnUpdateUIState(UINT action, UINT elements);
 
     // Called on a system-menu command: the about box, or the default handling.
     void OnSysCommand(UINT id, LPARAM lParam);
