@@ -49,6 +49,7 @@ static_assert(IDM_ABOUTBOX < 0xF000, "IDM_ABOUTBOX range");
 BEGIN_MESSAGE_MAP(CVorelaDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
+    ON_WM_SETFOCUS()
     ON_WM_KEYDOWN()
     ON_WM_GETDLGCODE()
     ON_WM_UPDATEUISTATE()
@@ -96,7 +97,9 @@ BOOL CVorelaDlg::OnInitDialog() {
 
     StartFirstGame();
     Invalidate(TRUE);
-    return TRUE;
+    // The window takes the focus itself when it is shown and keeps it (OnSetFocus): the board keys
+    // go to the window. The default would give it to the first label.
+    return FALSE;
 }
 
 // ---- Painting ----
@@ -332,6 +335,11 @@ void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         // Every square is drawn again, so nothing needs erasing.
         Invalidate(FALSE);
     }
+}
+
+void CVorelaDlg::OnSetFocus(HWND previous) {
+    // Handled here, the focus stays with the window instead of going on to a label.
+    CDialog::OnSetFocus(previous);
 }
 
 UINT CVorelaDlg::OnGetDlgCode() {

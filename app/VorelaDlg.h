@@ -48,6 +48,8 @@ protected:
     // refused after the end (no repaint request then), TRUE when it ended with a repaint request.
     BOOL PlaySquare(int col, int row);
 
+    // Called when the window gets the keyboard focus: it keeps it, so the keys come to it.
+    void OnSetFocus(HWND previous);
     // Called on a key that the dialog manager passes on: the arrows, Home, End, Page Up and Page
     // Down move the cursor, the space bar plays its square; the first board key only shows it.
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);

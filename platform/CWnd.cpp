@@ -85,6 +85,10 @@ void CWnd::OnSysCommand(UINT, LPARAM) {
     Default();
 }
 
+void CWnd::OnSetFocus(HWND) {
+    Default();
+}
+
 void CWnd::OnKeyDown(UINT, UINT, UINT) {
     Default();
 }

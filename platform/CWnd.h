@@ -89,6 +89,9 @@ protected:
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
     void OnSysCommand(UINT id, LPARAM lParam);
+    // Handled, WM_SETFOCUS keeps the focus on a dialog: the dialog manager's own handling passes
+    // it on to a control.
+    void OnSetFocus(HWND previous);
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     UINT OnGetDlgCode();
     // The default processing of WM_UPDATEUISTATE is where the window's UI state changes.

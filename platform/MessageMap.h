@@ -73,6 +73,13 @@ protected:                                                                      
          return 0;                                                                                 \
      }},
 
+// void OnSetFocus(HWND hWndOld): the window has the keyboard focus; hWndOld had it (or null)
+#define ON_WM_SETFOCUS()                                                                           \
+    {WM_SETFOCUS, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT {                    \
+         static_cast<ThisClass*>(target)->OnSetFocus(reinterpret_cast<HWND>(wParam));              \
+         return 0;                                                                                 \
+     }},
+
 // void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags): the virtual key, the repeat count and the
 // key's flags (scan code, extended key, previous state) from the high word of lParam
 #define ON_WM_KEYDOWN()                                                                            \

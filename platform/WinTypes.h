@@ -87,6 +87,7 @@ using LPRECT = RECT*;
 
 // Window messages
 #define WM_DESTROY 0x0002
+#define WM_SETFOCUS 0x0007
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_ICONERASEBKGND 0x0027
