@@ -52,7 +52,6 @@ BEGIN_MESSAGE_MAP(CVorelaDlg, CDialog)
     ON_WM_SETFOCUS()
     ON_WM_KEYDOWN()
     ON_WM_GETDLGCODE()
-    ON_WM_UPDATEUISTATE()
     ON_COMMAND(ID_MOBILIDADE, OnMobilidade)
     ON_COMMAND(ID_POSICIONAL, OnPosicional)
     ON_COMMAND(ID_COMPUTADOR, OnComputador)
@@ -91,9 +90,6 @@ BOOL CVorelaDlg::OnInitDialog() {
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
-
-    // The cursor starts hidden, whatever the state the window was created with.
-    SendMessage(WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS));
 
     StartFirstGame();
     Invalidate(TRUE);
@@ -219,8 +215,10 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
     const int row = g.SquareAt(point.y);
 
     // A mouse player sees no cursor; keys go on from the square clicked.
-    if (m_bCursorShown)
-        SendMessage(WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS));
+    if (m_bCursorShown) {
+        m_bCursorShown = false;
+        Invalidate(FALSE);
+    }
     if (col >= 0 && col <= 7 && row >= 0 && row <= 7) {
         m_nCursorCol = col;
         m_nCursorRow = row;
@@ -324,7 +322,8 @@ void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
 
     if (!m_bCursorShown) {
         // The player sees the square before a key moves the cursor or plays it.
-        SendMessage(WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS));
+        m_bCursorShown = true;
+        Invalidate(FALSE);
         return;
     }
     if (key == VK_SPACE) {
@@ -344,16 +343,6 @@ void CVorelaDlg::OnSetFocus(HWND previous) {
 
 UINT CVorelaDlg::OnGetDlgCode() {
     return CDialog::OnGetDlgCode() | DLGC_WANTARROWS;
-}
-
-void CVorelaDlg::OnUpdateUIState(UINT action, UINT elements) {
-    // The default processing changes the state; the window then reads it back.
-    CDialog::OnUpdateUIState(action, elements);
-    const bool shown = !(SendMessage(WM_QUERYUISTATE) & UISF_HIDEFOCUS);
-    if (shown != m_bCursorShown) {
-        m_bCursorShown = shown;
-        Invalidate(FALSE);
-    }
 }
 
 // ---- System menu ----

@@ -20,8 +20,10 @@ public:
     HICON m_hIcon;
 
     // The keyboard's cursor: the square that the space bar plays, column 3, row 3 (the top left
-    // square of the centre four) at the start. It is drawn only while the window's UI state shows
-    // focus cues, that is once the player has used a board key, until the next click.
+    // square of the centre four) at the start. It is drawn only once the player has used a board
+    // key, until the next click, as focus rectangles are. (The window keeps this itself: the
+    // system's UI state cannot hide focus cues while the system shows them always, which is
+    // Wine's default and a choice on Windows, and the mouse player's window must stay as it is.)
     static constexpr int kCursorStartCol = 3;
     static constexpr int kCursorStartRow = 3;
     int m_nCursorCol = kCursorStartCol;
@@ -56,8 +58,6 @@ protected:
     // Called when the dialog manager asks which keys the window takes: the arrows too, so they
     // reach OnKeyDown; Enter and Escape stay with the dialog manager.
     UINT OnGetDlgCode();
-    // Called when the window's UI state changes: repaints when the cursor is shown or hidden.
-    void OnUpdateUIState(UINT action, UINT elements);
 
     // Called on a system-menu command: the about box, or the default handling.
     void OnSysCommand(UINT id, LPARAM lParam);

@@ -97,10 +97,6 @@ UINT CWnd::OnGetDlgCode() {
     return static_cast<UINT>(Default());
 }
 
-void CWnd::OnUpdateUIState(UINT, UINT) {
-    Default();
-}
-
 CWnd* CWnd::WrapChild(HWND child) {
     if (!child)
         return nullptr;

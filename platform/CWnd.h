@@ -94,8 +94,6 @@ protected:
     void OnSetFocus(HWND previous);
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     UINT OnGetDlgCode();
-    // The default processing of WM_UPDATEUISTATE is where the window's UI state changes.
-    void OnUpdateUIState(UINT action, UINT elements);
 
     // The default processing of the message being handled.
     LRESULT Default();

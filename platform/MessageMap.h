@@ -95,13 +95,6 @@ protected:                                                                      
          return static_cast<LRESULT>(static_cast<ThisClass*>(target)->OnGetDlgCode());             \
      }},
 
-// void OnUpdateUIState(UINT nAction, UINT nUIElement): UIS_SET or UIS_CLEAR, and the UISF_ flags
-#define ON_WM_UPDATEUISTATE()                                                                      \
-    {WM_UPDATEUISTATE, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT {               \
-         static_cast<ThisClass*>(target)->OnUpdateUIState(LOWORD(wParam), HIWORD(wParam));         \
-         return 0;                                                                                 \
-     }},
-
 // void handler(): a menu command, an accelerator or a button click with command id `id`
 #define ON_COMMAND(id, handler)                                                                    \
     {WM_COMMAND, static_cast<UINT>(id), [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {        \

@@ -34,7 +34,6 @@ struct HWND__ {
     bool iconic = false;
     bool ended = false;
     int endCode = -1;
-    UINT uiState = 0; // UISF_ flags, as WM_QUERYUISTATE returns them
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     std::unique_ptr<HMENU__> menu;

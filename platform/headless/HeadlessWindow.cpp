@@ -109,47 +109,6 @@ LRESULT DefaultProcessing(HWND wnd, UINT message, WPARAM wParam, LPARAM) {
         if (object)
             headless::Dispatch(*object, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
         break;
-    case WM_CHANGEUISTATE: {
-        // A child asks its parent; the top-level window updates its tree when the state would
-        // change. Unknown actions and elements are ignored.
-        const UINT action = LOWORD(wParam);
-        const UINT elements = HIWORD(wParam);
-        if ((action != UIS_SET && action != UIS_CLEAR) ||
-            (elements & ~static_cast<UINT>(UISF_HIDEFOCUS | UISF_HIDEACCEL | UISF_ACTIVE)))
-            break;
-        if (wnd->parent) {
-            if (CWnd* parent = CWnd::FromHandlePermanent(wnd->parent))
-                headless::Dispatch(*parent, message, wParam);
-            else
-                DefaultProcessing(wnd->parent, message, wParam, 0);
-            break;
-        }
-        const UINT wanted = action == UIS_SET ? wnd->uiState | elements : wnd->uiState & ~elements;
-        if (wanted != wnd->uiState) {
-            if (object)
-                headless::Dispatch(*object, WM_UPDATEUISTATE, wParam);
-            else
-                DefaultProcessing(wnd, WM_UPDATEUISTATE, wParam, 0);
-        }
-        break;
-    }
-    case WM_UPDATEUISTATE: {
-        const UINT action = LOWORD(wParam);
-        const UINT elements = HIWORD(wParam);
-        auto update = [&](HWND__* target) {
-            if (action == UIS_SET)
-                target->uiState |= elements;
-            else if (action == UIS_CLEAR)
-                target->uiState &= ~elements;
-        };
-        update(wnd);
-        // The controls have no objects here: their state changes with their window's.
-        for (auto& child : wnd->children)
-            update(child.get());
-        break;
-    }
-    case WM_QUERYUISTATE:
-        return static_cast<LRESULT>(wnd->uiState);
     default:
         break;
     }

@@ -66,7 +66,7 @@ protected:
     void ShowCursorAt(Square s) {
         dlg.m_nCursorCol = s.col;
         dlg.m_nCursorRow = s.row;
-        if (FocusCuesHidden())
+        if (!dlg.m_bCursorShown)
             headless::PressKey(dlg, VK_UP);
         headless::ServePaint(dlg);
     }
@@ -76,10 +76,6 @@ protected:
             headless::PressKey(dlg, key, {VK_CONTROL});
         else
             headless::PressKey(dlg, key);
-    }
-
-    bool FocusCuesHidden() {
-        return (headless::Dispatch(dlg, WM_QUERYUISTATE) & UISF_HIDEFOCUS) != 0;
     }
 };
 
@@ -107,11 +103,9 @@ TEST_P(FirstKey, OnlyShowsTheCursorWhereItIs) {
     if (k.shows) {
         EXPECT_TRUE(headless::IsPaintPending(dlg)) << "a repaint shows the cursor";
         EXPECT_EQ(DrawnCursor(), Name({3, 3})) << "shown at the start square, not moved";
-        EXPECT_FALSE(FocusCuesHidden());
     } else {
         EXPECT_FALSE(headless::IsPaintPending(dlg));
         EXPECT_EQ(DrawnCursor(), kNone);
-        EXPECT_TRUE(FocusCuesHidden());
     }
     EXPECT_TRUE(boxes.empty()) << "nothing is played";
     EXPECT_EQ(BoardText(), PositionString(kInitial));
@@ -319,7 +313,7 @@ TEST_P(PlayKey, SpaceDoesWhatAClickOnTheSquareDoes) {
     EXPECT_EQ(DrawnCursor(), Name(k.square)) << "the cursor stays on the square played";
 
     // The click as a mouse player makes it, with the cursor hidden.
-    headless::Dispatch(dlg, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS));
+    dlg.m_bCursorShown = false;
     const Outcome click = Play(k, [&] { ClickSquare(k.square.col, k.square.row); });
     EXPECT_EQ(key.trace, click.trace) << "boxes and repaint requests in order";
     EXPECT_EQ(key.shown, click.shown) << "what the window showed while each box was open";
@@ -340,8 +334,10 @@ TEST_F(Keyboard, AClickHidesTheCursorAndKeysGoOnFromTheSquareClicked) {
     ClickSquare(4, 4); // occupied: one box, nothing played
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kInvalidMove);
-    EXPECT_FALSE(Since(mark, EventKind::Invalidate).empty());
-    EXPECT_TRUE(FocusCuesHidden());
+    const std::vector<Event> repaints = Since(mark, EventKind::Invalidate);
+    ASSERT_FALSE(repaints.empty());
+    EXPECT_EQ(repaints[0].flags, 0u) << "hiding the cursor erases nothing";
+    EXPECT_EQ(repaints[0].window, 0);
     EXPECT_EQ(DrawnCursor(), kNone) << "hidden after the click";
 
     headless::PressKey(dlg, VK_RIGHT);
@@ -357,11 +353,13 @@ TEST_F(Keyboard, AClickHidesTheCursorAndKeysGoOnFromTheSquareClicked) {
 }
 
 TEST_F(Keyboard, AMouseClickWhileTheCursorIsHiddenIsTheClickOfOld) {
-    // No UI-state message, so the click's events are those of a window without a keyboard.
+    // The click's events are those of a window without a keyboard: its turn flow's own.
     const size_t mark = Mark();
     ClickSquare(3, 2);
-    for (const Event& e : Since(mark, EventKind::Default))
-        EXPECT_EQ(e.id, static_cast<UINT>(WM_LBUTTONDOWN));
+    const std::vector<Event> repaints = Since(mark, EventKind::Invalidate);
+    ASSERT_FALSE(repaints.empty());
+    for (const Event& e : repaints)
+        EXPECT_EQ(e.flags, 1u) << "only the turn flow's requests, which erase";
     EXPECT_EQ(DrawnCursor(), kNone);
     headless::PressKey(dlg, VK_DOWN);
     EXPECT_EQ(DrawnCursor(), Name({3, 2})) << "the cursor went to the square clicked";
@@ -376,40 +374,6 @@ TEST_F(Keyboard, ANewGameKeepsTheCursor) {
         EXPECT_EQ(DrawnCursor(), Name({6, 1}));
     }
 }
-
-// The cursor follows the system's UI state whoever changes it (the dialog manager does so on
-// some keys): shown when focus cues are, repainted only when that changes.
-struct UIStateCase {
-    const char* name;
-    UINT action;
-    UINT elements;
-    bool shownAfter;
-    bool repaint;
-};
-
-void PrintTo(const UIStateCase& k, std::ostream* os) {
-    *os << k.name;
-}
-
-class UIState : public Keyboard, public ::testing::WithParamInterface<UIStateCase> {};
-
-TEST_P(UIState, CursorFollowsTheFocusCues) {
-    const UIStateCase& k = GetParam();
-    const size_t mark = Mark();
-    headless::Dispatch(dlg, WM_CHANGEUISTATE, MAKEWPARAM(k.action, k.elements));
-    EXPECT_EQ(headless::IsPaintPending(dlg), k.repaint);
-    EXPECT_EQ(Since(mark, EventKind::Invalidate).size(), k.repaint ? 1u : 0u);
-    EXPECT_EQ(DrawnCursor() != kNone, k.shownAfter);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keyboard, UIState,
-    ::testing::Values(UIStateCase{"FocusCuesShown", UIS_CLEAR, UISF_HIDEFOCUS, true, true},
-                      UIStateCase{"BothCuesShown", UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL, true,
-                                  true},
-                      UIStateCase{"AccessKeysShownOnly", UIS_CLEAR, UISF_HIDEACCEL, false, false},
-                      UIStateCase{"FocusCuesHiddenAgain", UIS_SET, UISF_HIDEFOCUS, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // One paint with the cursor: the cursor's pass between the squares and the discs, with brushes of
 // its own that go after its surface; the paint ends with nothing left over.
