@@ -46,8 +46,9 @@ protected:
     // plays that square.
     void OnLButtonDown(UINT flags, CPoint point);
     // The turn flow of the human's move on square (col, row), which may lie off the board: the
-    // move, the computer's answer, passes, game end. Returns FALSE when it ended the game or was
-    // refused after the end (no repaint request then), TRUE when it ended with a repaint request.
+    // move, the computer's answer, passes, game end. Returns TRUE when it ends the usual way, with
+    // a repaint request, after which a click gets its default processing; FALSE when it ended the
+    // game or was refused after the end.
     BOOL PlaySquare(int col, int row);
 
     // Called when the window gets the keyboard focus: it keeps it, so the keys come to it.

@@ -89,8 +89,8 @@ protected:
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
     void OnSysCommand(UINT id, LPARAM lParam);
-    // Handled, WM_SETFOCUS keeps the focus on a dialog: the dialog manager's own handling passes
-    // it on to a control.
+    // A dialog that handles WM_SETFOCUS keeps the focus; unhandled, the dialog manager passes it on
+    // to a control.
     void OnSetFocus(HWND previous);
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     UINT OnGetDlgCode();

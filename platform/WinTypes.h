@@ -124,7 +124,6 @@ using LPRECT = RECT*;
 // The keys a control asks the dialog manager for (WM_GETDLGCODE)
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002
-#define DLGC_WANTALLKEYS 0x0004
 #define DLGC_WANTMESSAGE 0x0004
 
 // Dialog end codes and button notification
