@@ -336,9 +336,9 @@ void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     }
 }
 
-void CVorelaDlg::OnSetFocus(HWND previous) {
-    // Handled here, the focus stays with the window instead of going on to a label.
-    CDialog::OnSetFocus(previous);
+void CVorelaDlg::OnSetFocus(HWND) {
+    // The focus stays with the window. Not handed to the default processing, which for a dialog
+    // passes the focus on to its first control, the board's label.
 }
 
 UINT CVorelaDlg::OnGetDlgCode() {

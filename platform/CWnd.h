@@ -89,8 +89,8 @@ protected:
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
     void OnSysCommand(UINT id, LPARAM lParam);
-    // A dialog that handles WM_SETFOCUS keeps the focus; unhandled, the dialog manager passes it on
-    // to a control.
+    // The default processing of WM_SETFOCUS in a dialog passes the focus on to a control; a dialog
+    // that keeps the focus handles the message without it.
     void OnSetFocus(HWND previous);
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     UINT OnGetDlgCode();

@@ -127,6 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
         FirstKeyCase{"Control", VK_CONTROL, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The dialog's default handling of the focus would pass it on to the board's label, and the keys
+// would go there: the window keeps it without the default processing.
+TEST_F(Keyboard, TheWindowKeepsTheFocus) {
+    const size_t mark = Mark();
+    headless::Dispatch(dlg, WM_SETFOCUS);
+    EXPECT_TRUE(Since(mark, EventKind::Default).empty());
+}
+
 // ---- Moving the cursor ----
 
 struct MoveCase {
