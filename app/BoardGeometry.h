@@ -7,7 +7,10 @@
 // 96 DPI (8-point MS Sans Serif, 6 by 13 pixels), the smaller of the horizontal and the vertical
 // one, so the board keeps its proportions and fits where the window leaves room for it (above the
 // first score label). At the reference the board is what it has always been: a 10-pixel margin,
-// 30-pixel squares and discs 5 pixels inside them.
+// 30-pixel squares and discs 5 pixels inside them. The keyboard's cursor is two rectangles in its
+// square: a bright one 1 pixel inside the square's edge, and one of the square's own colour 4
+// pixels inside it, just outside the disc, so a band of the bright colour edged in black shows
+// between the square's edge and the disc.
 //
 // A point maps to the square drawn under it by truncating division, the exact inverse of the
 // drawing: every pixel of square (c, r) gives (c, r), and the margin left of and above the board
@@ -21,10 +24,14 @@ struct BoardGeometry {
     static constexpr int kReferenceMargin = 10;
     static constexpr int kReferenceSquare = 30;
     static constexpr int kReferenceDiscInset = 5;
+    static constexpr int kReferenceCursorInset = 1;
+    static constexpr int kReferenceCursorInnerInset = kReferenceDiscInset - 1;
 
     int margin = kReferenceMargin;
     int square = kReferenceSquare;
     int discInset = kReferenceDiscInset;
+    int cursorInset = kReferenceCursorInset;
+    int cursorInnerInset = kReferenceCursorInnerInset;
 
     // The board for a dialog whose base units are `baseX` by `baseY` pixels (what MapDialogRect
     // makes of 4 by 8 dialog units). Units that are not positive give the reference board.
@@ -37,7 +44,8 @@ struct BoardGeometry {
         const int num = byWidth ? baseX : baseY;
         const int den = byWidth ? kReferenceBaseX : kReferenceBaseY;
         return BoardGeometry{kReferenceMargin * num / den, kReferenceSquare * num / den,
-                             kReferenceDiscInset * num / den};
+                             kReferenceDiscInset * num / den, kReferenceCursorInset * num / den,
+                             kReferenceCursorInnerInset * num / den};
     }
 
     // The left edge of column `index`, or the top edge of row `index`; Edge(8) is the first pixel

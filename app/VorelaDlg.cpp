@@ -1,5 +1,5 @@
 // The game window: start-up of the first game, painting of the board and the labels, the turn
-// flow of a click and the menu commands.
+// flow of a click or of the space bar, the keyboard's cursor and the menu commands.
 #include "VorelaDlg.h"
 
 #include "Credits.h"
@@ -36,6 +36,7 @@ constexpr UINT kStrategyItems[] = {ID_POSICIONAL, ID_MOBILIDADE};
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kCursorBand = RGB(255, 255, 0);
 
 // A system-menu command of the program must keep the low four bits clear and stay below the
 // system's own commands.
@@ -48,6 +49,9 @@ static_assert(IDM_ABOUTBOX < 0xF000, "IDM_ABOUTBOX range");
 BEGIN_MESSAGE_MAP(CVorelaDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
+    ON_WM_SETFOCUS()
+    ON_WM_KEYDOWN()
+    ON_WM_GETDLGCODE()
     ON_COMMAND(ID_MOBILIDADE, OnMobilidade)
     ON_COMMAND(ID_POSICIONAL, OnPosicional)
     ON_COMMAND(ID_COMPUTADOR, OnComputador)
@@ -90,7 +94,9 @@ BOOL CVorelaDlg::OnInitDialog() {
 
     StartFirstGame();
     Invalidate(TRUE);
-    return TRUE;
+    // The window takes the focus itself when it is shown and keeps it (OnSetFocus): the board keys
+    // go to the window. The default would give it to the first label.
+    return FALSE;
 }
 
 // ---- Painting ----
@@ -111,6 +117,8 @@ void CVorelaDlg::OnPaint() {
         CDialog::OnPaint();
     }
     DrawSquares();
+    if (m_bCursorShown)
+        DrawCursor();
     DrawDiscs();
 }
 
@@ -140,6 +148,31 @@ void CVorelaDlg::DrawSquares() {
         }
 
     // The surface goes back first; the brushes go when the function returns, white then black.
+    board->ReleaseDC(dc);
+}
+
+void CVorelaDlg::DrawCursor() {
+    // The band, then the square's own colour inside it, where the disc goes over it.
+    CBrush band(kCursorBand);
+    CBrush own((m_nCursorCol + m_nCursorRow) % 2 == 0 ? kBlack : kWhite);
+
+    CWnd* board = GetDlgItem(IDC_BOARD);
+    CDC* dc = board ? board->GetDC() : nullptr;
+    if (!dc)
+        return;
+    const BoardGeometry g = Geometry();
+    const int left = g.Edge(m_nCursorCol);
+    const int top = g.Edge(m_nCursorRow);
+    const int right = g.Edge(m_nCursorCol + 1);
+    const int bottom = g.Edge(m_nCursorRow + 1);
+    dc->SelectObject(&band);
+    dc->Rectangle(left + g.cursorInset, top + g.cursorInset, right - g.cursorInset,
+                  bottom - g.cursorInset);
+    dc->SelectObject(&own);
+    dc->Rectangle(left + g.cursorInnerInset, top + g.cursorInnerInset, right - g.cursorInnerInset,
+                  bottom - g.cursorInnerInset);
+
+    // The surface goes back first; the brushes go when the function returns.
     board->ReleaseDC(dc);
 }
 
@@ -176,16 +209,31 @@ void CVorelaDlg::DrawDiscs() {
 // ---- The turn flow ----
 
 void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
-    if (m_bGameOver) {
-        MessageBox(kTextGameAlreadyOver, kCaptionInfo, MB_OK);
-        return;
-    }
-
     // The square drawn under the point; the margin left of and above the board belongs to column 0
     // and row 0.
     const BoardGeometry g = Geometry();
     const int col = g.SquareAt(point.x);
     const int row = g.SquareAt(point.y);
+
+    // A mouse player sees no cursor; keys go on from the square clicked.
+    if (m_bCursorShown) {
+        m_bCursorShown = false;
+        Invalidate(FALSE);
+    }
+    if (col >= 0 && col <= 7 && row >= 0 && row <= 7) {
+        m_nCursorCol = col;
+        m_nCursorRow = row;
+    }
+
+    if (PlaySquare(col, row))
+        CDialog::OnLButtonDown(flags, point);
+}
+
+BOOL CVorelaDlg::PlaySquare(int col, int row) {
+    if (m_bGameOver) {
+        MessageBox(kTextGameAlreadyOver, kCaptionInfo, MB_OK);
+        return FALSE;
+    }
 
     if (col < 0 || col > 7 || row < 0 || row > 7) {
         // Off the board (the labels below it, the strip right of it): no square, no message; the
@@ -208,7 +256,7 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
                     Invalidate(TRUE);
                     MessageBox(kTextGameEnd, kCaptionInfo, MB_OK);
                     m_bGameOver = true;
-                    return;
+                    return FALSE;
                 }
             }
             // The human passes for as long as the computer can go on moving.
@@ -220,7 +268,7 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
                     Invalidate(TRUE);
                     MessageBox(kTextGameEnd, kCaptionInfo, MB_OK);
                     m_bGameOver = true;
-                    return;
+                    return FALSE;
                 }
                 m_nTurn = kPlayer;
                 Invalidate(TRUE);
@@ -230,7 +278,72 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
     }
 
     Invalidate(TRUE);
-    CDialog::OnLButtonDown(flags, point);
+    return TRUE;
+}
+
+// ---- The keyboard ----
+
+void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    int col = m_nCursorCol;
+    int row = m_nCursorRow;
+    switch (key) {
+    case VK_LEFT:
+        col = col > 0 ? col - 1 : col;
+        break;
+    case VK_RIGHT:
+        col = col < 7 ? col + 1 : col;
+        break;
+    case VK_UP:
+        row = row > 0 ? row - 1 : row;
+        break;
+    case VK_DOWN:
+        row = row < 7 ? row + 1 : row;
+        break;
+    case VK_HOME:
+        col = 0;
+        row = ctrl ? 0 : row;
+        break;
+    case VK_END:
+        col = 7;
+        row = ctrl ? 7 : row;
+        break;
+    case VK_PRIOR:
+        row = 0;
+        break;
+    case VK_NEXT:
+        row = 7;
+        break;
+    case VK_SPACE:
+        break;
+    default:
+        CDialog::OnKeyDown(key, repeatCount, flags);
+        return;
+    }
+
+    if (!m_bCursorShown) {
+        // The player sees the square before a key moves the cursor or plays it.
+        m_bCursorShown = true;
+        Invalidate(FALSE);
+        return;
+    }
+    if (key == VK_SPACE) {
+        PlaySquare(m_nCursorCol, m_nCursorRow);
+    } else if (col != m_nCursorCol || row != m_nCursorRow) {
+        m_nCursorCol = col;
+        m_nCursorRow = row;
+        // Every square is drawn again, so nothing needs erasing.
+        Invalidate(FALSE);
+    }
+}
+
+void CVorelaDlg::OnSetFocus(HWND) {
+    // The focus stays with the window. Not handed to the default processing, which for a dialog
+    // passes the focus on to its first control, the board's label.
+}
+
+UINT CVorelaDlg::OnGetDlgCode() {
+    return CDialog::OnGetDlgCode() | DLGC_WANTARROWS;
 }
 
 // ---- Display scale ----

@@ -1,5 +1,5 @@
 // The game window: a modal dialog that owns the whole game record (it is a GameState) and holds
-// the handlers of the menu commands, the click and the paint.
+// the handlers of the menu commands, the click, the board keys and the paint.
 #pragma once
 
 #include "Afx.h"
@@ -19,6 +19,17 @@ public:
     CString m_strPlayerScore;
     HICON m_hIcon;
 
+    // The keyboard's cursor: the square that the space bar plays, column 3, row 3 (the top left
+    // square of the centre four) at the start. It is drawn only once the player has used a board
+    // key, until the next click, as focus rectangles are. (The window keeps this itself: the
+    // system's UI state cannot hide focus cues while the system shows them always, which is
+    // Wine's default and a choice on Windows, and the mouse player's window must stay as it is.)
+    static constexpr int kCursorStartCol = 3;
+    static constexpr int kCursorStartRow = 3;
+    int m_nCursorCol = kCursorStartCol;
+    int m_nCursorRow = kCursorStartRow;
+    bool m_bCursorShown = false;
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -28,10 +39,26 @@ protected:
     // The board's place and size for the dialog's current base units.
     BoardGeometry Geometry() const;
     void DrawSquares();
+    void DrawCursor();
     void DrawDiscs();
 
-    // Called on a left-button press: the human's move, the computer's answer, passes, game end.
+    // Called on a left-button press: hides the cursor and puts it on the square clicked, then
+    // plays that square.
     void OnLButtonDown(UINT flags, CPoint point);
+    // The turn flow of the human's move on square (col, row), which may lie off the board: the
+    // move, the computer's answer, passes, game end. Returns TRUE when it ends the usual way, with
+    // a repaint request, after which a click gets its default processing; FALSE when it ended the
+    // game or was refused after the end.
+    BOOL PlaySquare(int col, int row);
+
+    // Called when the window gets the keyboard focus: it keeps it, so the keys come to it.
+    void OnSetFocus(HWND previous);
+    // Called on a key that the dialog manager passes on: the arrows, Home, End, Page Up and Page
+    // Down move the cursor, the space bar plays its square; the first board key only shows it.
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    // Called when the dialog manager asks which keys the window takes: the arrows too, so they
+    // reach OnKeyDown; Enter and Escape stay with the dialog manager.
+    UINT OnGetDlgCode();
 
     // Called when the window has moved to a display of another scale: the dialog manager scales the
     // font and the controls, the window takes the place the system suggests, and the board, which

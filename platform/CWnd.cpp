@@ -85,6 +85,18 @@ void CWnd::OnSysCommand(UINT, LPARAM) {
     Default();
 }
 
+void CWnd::OnSetFocus(HWND) {
+    Default();
+}
+
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+
+UINT CWnd::OnGetDlgCode() {
+    return static_cast<UINT>(Default());
+}
+
 CWnd* CWnd::WrapChild(HWND child) {
     if (!child)
         return nullptr;

@@ -92,6 +92,11 @@ protected:
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
     void OnSysCommand(UINT id, LPARAM lParam);
+    // The default processing of WM_SETFOCUS in a dialog passes the focus on to a control; a dialog
+    // that keeps the focus handles the message without it.
+    void OnSetFocus(HWND previous);
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    UINT OnGetDlgCode();
 
     // The default processing of the message being handled: for a dialog, the dialog manager's.
     LRESULT Default();

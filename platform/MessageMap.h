@@ -82,6 +82,28 @@ protected:                                                                      
          return 0;                                                                                 \
      }},
 
+// void OnSetFocus(HWND hWndOld): the window has the keyboard focus; hWndOld had it (or null)
+#define ON_WM_SETFOCUS()                                                                           \
+    {WM_SETFOCUS, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT {                    \
+         static_cast<ThisClass*>(target)->OnSetFocus(reinterpret_cast<HWND>(wParam));              \
+         return 0;                                                                                 \
+     }},
+
+// void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags): the virtual key, the repeat count and the
+// key's flags (scan code, extended key, previous state) from the high word of lParam
+#define ON_WM_KEYDOWN()                                                                            \
+    {WM_KEYDOWN, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {              \
+         static_cast<ThisClass*>(target)->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam),     \
+                                                    HIWORD(lParam));                               \
+         return 0;                                                                                 \
+     }},
+
+// UINT OnGetDlgCode(): the DLGC_ flags of the keys the window wants from the dialog manager
+#define ON_WM_GETDLGCODE()                                                                         \
+    {WM_GETDLGCODE, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                         \
+         return static_cast<LRESULT>(static_cast<ThisClass*>(target)->OnGetDlgCode());             \
+     }},
+
 // void handler(): a menu command, an accelerator or a button click with command id `id`
 #define ON_COMMAND(id, handler)                                                                    \
     {WM_COMMAND, static_cast<UINT>(id), [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {        \

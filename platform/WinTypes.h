@@ -30,6 +30,7 @@
 using BOOL = int;
 using BYTE = unsigned char;
 using WORD = unsigned short;
+using SHORT = short;
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
 using LONG = std::int32_t;
@@ -87,11 +88,13 @@ using LPCRECT = const RECT*;
 
 // Window messages
 #define WM_DESTROY 0x0002
+#define WM_SETFOCUS 0x0007
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_ICONERASEBKGND 0x0027
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
+#define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
@@ -112,8 +115,24 @@ using LPCRECT = const RECT*;
 #define MK_LBUTTON 0x0001
 
 // Virtual keys
+#define VK_TAB 0x09
 #define VK_RETURN 0x0D
+#define VK_CONTROL 0x11
 #define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+
+// The keys a control asks the dialog manager for (WM_GETDLGCODE)
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTMESSAGE 0x0004
 
 // Dialog end codes and button notification
 #define IDOK 1
@@ -146,5 +165,9 @@ using LPCRECT = const RECT*;
 
 // The system metrics of the headless screen: standard icons are 32 by 32 pixels.
 int GetSystemMetrics(int index);
+
+// Whether a key is down at the moment of the message being handled: the high bit (a negative
+// result) while it is; headless::PressKey holds the keys it is given.
+SHORT GetKeyState(int virtualKey);
 
 #endif

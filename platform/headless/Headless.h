@@ -12,6 +12,7 @@
 //     headless::Click(dlg, 115, 115);         // WM_LBUTTONDOWN through the message maps
 //     headless::Command(dlg, ID_MEDIO);       // WM_COMMAND
 //     headless::PressKey(dlg, VK_ESCAPE);     // the dialog manager's keys: IDOK / IDCANCEL
+//     headless::PressKey(dlg, VK_HOME, {VK_CONTROL});  // WM_KEYDOWN, with Ctrl held
 //     headless::HasEnded(dlg);                // EndDialog is recorded, never fatal
 //
 // Like the real loop, a repaint request is served only when the program lets messages through:
@@ -31,6 +32,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -178,8 +180,12 @@ LRESULT Click(CWnd& wnd, int x, int y);
 LRESULT Command(CWnd& wnd, UINT id);
 // A system-menu command (WM_SYSCOMMAND).
 LRESULT SysCommand(CWnd& wnd, UINT id);
-// The dialog manager's keys: VK_RETURN sends IDOK, VK_ESCAPE sends IDCANCEL; others do nothing.
-void PressKey(CWnd& wnd, UINT virtualKey);
+// A key pressed while the dialog has the focus, routed as the dialog manager routes it: first
+// WM_GETDLGCODE to the window; then, unless its answer has DLGC_WANTMESSAGE, VK_RETURN sends IDOK
+// and VK_ESCAPE IDCANCEL, Tab and the arrow keys go on as WM_KEYDOWN only if the answer has
+// DLGC_WANTTAB or DLGC_WANTARROWS, and every other key goes on as WM_KEYDOWN. The keys in `held`
+// (VK_CONTROL) are down during the press, for GetKeyState.
+void PressKey(CWnd& wnd, UINT virtualKey, std::initializer_list<UINT> held = {});
 
 // Dialog end: whether EndDialog was called on the window, and with which code (-1 if not).
 bool HasEnded(const CWnd& wnd);

@@ -28,6 +28,9 @@ int MulDiv(int n, int numerator, int denominator) {
                                          : -((-product + half) / denominator));
 }
 
+// The keys held down during headless::PressKey, for GetKeyState.
+std::vector<UINT> g_heldKeys;
+
 std::function<void(CDialog&)>& ModalDriver() {
     static std::function<void(CDialog&)> driver;
     return driver;
@@ -470,11 +473,29 @@ LRESULT SysCommand(CWnd& wnd, UINT id) {
     return Dispatch(wnd, WM_SYSCOMMAND, id, 0);
 }
 
-void PressKey(CWnd& wnd, UINT virtualKey) {
-    if (virtualKey == VK_RETURN)
+void PressKey(CWnd& wnd, UINT virtualKey, std::initializer_list<UINT> held) {
+    g_heldKeys.assign(held.begin(), held.end());
+    const LRESULT wanted = Dispatch(wnd, WM_GETDLGCODE, virtualKey, 0);
+    const WPARAM key = virtualKey;
+    const LPARAM once = 1; // repeat count 1
+    if (wanted & DLGC_WANTMESSAGE) {
+        Dispatch(wnd, WM_KEYDOWN, key, once);
+    } else if (virtualKey == VK_RETURN) {
         Dispatch(wnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    else if (virtualKey == VK_ESCAPE)
+    } else if (virtualKey == VK_ESCAPE) {
         Dispatch(wnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    } else if (virtualKey == VK_TAB) {
+        // The dialog manager moves the focus to the next control; the window sees nothing.
+        if (wanted & DLGC_WANTTAB)
+            Dispatch(wnd, WM_KEYDOWN, key, once);
+    } else if (virtualKey >= VK_LEFT && virtualKey <= VK_DOWN) {
+        // Without DLGC_WANTARROWS the dialog manager moves the focus within the group instead.
+        if (wanted & DLGC_WANTARROWS)
+            Dispatch(wnd, WM_KEYDOWN, key, once);
+    } else {
+        Dispatch(wnd, WM_KEYDOWN, key, once);
+    }
+    g_heldKeys.clear();
 }
 
 bool HasEnded(const CWnd& wnd) {
@@ -544,3 +565,10 @@ int LiveWindowCount() {
 }
 
 } // namespace headless
+
+SHORT GetKeyState(int virtualKey) {
+    for (UINT held : g_heldKeys)
+        if (static_cast<int>(held) == virtualKey)
+            return static_cast<SHORT>(0x8000);
+    return 0;
+}

@@ -17,6 +17,7 @@ struct ScaleCase {
     const char* name;
     int baseX, baseY;
     int margin, square, discInset;
+    int cursorInset, cursorInnerInset;
 };
 
 void PrintTo(const ScaleCase& k, std::ostream* os) {
@@ -31,21 +32,24 @@ TEST_P(Scale, BoardFromBaseUnits) {
     EXPECT_EQ(g.margin, k.margin);
     EXPECT_EQ(g.square, k.square);
     EXPECT_EQ(g.discInset, k.discInset);
+    EXPECT_EQ(g.cursorInset, k.cursorInset);
+    EXPECT_EQ(g.cursorInnerInset, k.cursorInnerInset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Geometry, Scale,
     ::testing::Values(
         // 8-point MS Sans Serif at 96 DPI: the board as it has always been.
-        ScaleCase{"Reference", 6, 13, 10, 30, 5},
+        ScaleCase{"Reference", 6, 13, 10, 30, 5, 1, 4},
         // Wine's substitute for the face when the bitmap font is missing: lower lines.
-        ScaleCase{"ShorterFont", 6, 12, 9, 27, 4},
+        ScaleCase{"ShorterFont", 6, 12, 9, 27, 4, 0, 3},
         // Wider than tall against the reference: the height decides.
-        ScaleCase{"WideFont", 7, 13, 10, 30, 5}, ScaleCase{"Scale150", 9, 20, 15, 45, 7},
-        ScaleCase{"Scale200", 12, 26, 20, 60, 10},
-        ScaleCase{"Scale200ShortFont", 12, 25, 19, 57, 9},
+        ScaleCase{"WideFont", 7, 13, 10, 30, 5, 1, 4},
+        ScaleCase{"Scale150", 9, 20, 15, 45, 7, 1, 6},
+        ScaleCase{"Scale200", 12, 26, 20, 60, 10, 2, 8},
+        ScaleCase{"Scale200ShortFont", 12, 25, 19, 57, 9, 1, 7},
         // No units (no dialog): the reference board.
-        ScaleCase{"NoUnits", 0, 0, 10, 30, 5}),
+        ScaleCase{"NoUnits", 0, 0, 10, 30, 5, 1, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Over a range of fonts and scales: squares of positive size, discs inside them, every pixel of a
@@ -58,6 +62,14 @@ TEST(Geometry, ClicksInvertTheDrawingAndTheBoardFitsAtEveryScale) {
             const BoardGeometry g = BoardGeometry::FromBaseUnits(baseX, baseY);
             ASSERT_GT(g.square, 0);
             ASSERT_LT(2 * g.discInset, g.square);
+            // The cursor's band lies inside the square and outside the disc; from the reference
+            // scale up it shows at least the reference's 2 pixels between its black edges.
+            ASSERT_GE(g.cursorInset, 0);
+            ASSERT_LT(g.cursorInset, g.cursorInnerInset);
+            ASSERT_LE(g.cursorInnerInset, g.discInset);
+            if (baseX >= 6 && baseY >= 13) {
+                ASSERT_GE(g.cursorInnerInset - g.cursorInset - 1, 2);
+            }
             for (int i = 0; i < 8; ++i) {
                 ASSERT_EQ(g.SquareAt(g.Edge(i)), i);
                 ASSERT_EQ(g.SquareAt(g.Edge(i + 1) - 1), i);
@@ -70,7 +82,7 @@ TEST(Geometry, ClicksInvertTheDrawingAndTheBoardFitsAtEveryScale) {
 }
 
 // The window opened with another dialog font: the board it draws, the click on the last pixel of
-// a square, and the labels below the board.
+// a square, the labels below the board, and the keyboard's cursor.
 class OtherFont : public GameWindowTest {
 protected:
     void SetUp() override {
@@ -128,6 +140,19 @@ TEST_F(GameWindowTest, DpiChangeTakesTheSuggestedPlaceAndRedrawsAtTheNewScale) {
     // A click on the last pixel of (2, 3) at the new scale plays there.
     headless::Click(dlg, 15 + 45 * 3 - 1, 15 + 45 * 4 - 1);
     EXPECT_EQ(dlg.m_board[2][3], kPlayer);
+}
+
+TEST_F(OtherFont, CursorFollowsTheDialogUnits) {
+    // Square (3, 3) spans 90 to 117; the band starts 0 pixels in, the square's colour 3.
+    headless::PressKey(dlg, VK_RIGHT);
+    std::vector<Event> cursor;
+    for (const Event& e : Since(Repaint(), EventKind::Rectangle))
+        if (e.color == 0x0000FFFF || (!cursor.empty() && cursor.size() < 2))
+            cursor.push_back(e);
+    ASSERT_EQ(cursor.size(), 2u);
+    EXPECT_TRUE(cursor[0].rect == CRect(90, 90, 117, 117)) << "the band";
+    EXPECT_TRUE(cursor[1].rect == CRect(93, 93, 114, 114)) << "the square's colour inside it";
+    EXPECT_EQ(cursor[1].color, kBlackSquare);
 }
 
 TEST_F(GameWindowTest, ReferenceFontGivesTheTemplatesPixels) {

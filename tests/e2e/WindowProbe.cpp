@@ -12,6 +12,8 @@
 //                                      the texts of its buttons joined by "|", the rectangles of
 //                                      its first button and of the box, in desktop coordinates
 //   popup <left> <top> <right> <bottom>                 each open drop-down menu
+//   focus <what>                       the keyboard focus of the game's thread: "main" (the game
+//                                      window), a control's id, "other" or "none"
 //   acp <code page>                    the ANSI code page the game's texts are read in
 //
 // With no game window it prints "none" and exits with status 3. The menu's check marks are not
@@ -126,6 +128,19 @@ int main() {
     POINT origin = {0, 0};
     ClientToScreen(game, &origin);
     std::printf("origin %ld %ld\n", origin.x, origin.y);
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    HWND focus = GetGUIThreadInfo(GetWindowThreadProcessId(game, nullptr), &thread)
+                     ? thread.hwndFocus
+                     : nullptr;
+    if (!focus)
+        std::printf("focus none\n");
+    else if (focus == game)
+        std::printf("focus main\n");
+    else if (GetParent(focus) == game)
+        std::printf("focus %d\n", GetDlgCtrlID(focus));
+    else
+        std::printf("focus other\n");
     for (int id : {1001, 1002}) {
         HWND label = GetDlgItem(game, id);
         if (!label)

@@ -24,6 +24,7 @@ BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 RED = (255, 0, 0)
 BLUE = (0, 0, 255)
+YELLOW = (255, 255, 0)  # the keyboard's cursor
 
 # The message boxes, by the event that brings each up: (caption, text).
 BOXES = {
@@ -217,6 +218,7 @@ class Probe:
         self.label_rects = {}
         self.boxes = []     # (handle, caption, text, buttons, button rectangle, box rectangle)
         self.popups = []    # rectangles of open drop-down menus
+        self.focus = None   # "main", a control's id, "other" or "none"
         for line in text.splitlines():
             word, _, rest = line.partition(" ")
             if word == "main":
@@ -241,6 +243,8 @@ class Probe:
                                    tuple(int(v) for v in rect.split())))
             elif word == "popup":
                 self.popups.append(tuple(int(v) for v in rest.split()))
+            elif word == "focus":
+                self.focus = rest
 
     @property
     def player_label(self):
@@ -280,16 +284,31 @@ class Game:
     def board(self, screen=None):
         """The board on the screen as 64 characters, row 0 first: 'B' blue disc, 'R' red
         disc, '.' an empty square showing its own colour, '?' anything else. A square counts
-        only if its corner shows the square's colour as well."""
+        only if its corner shows the square's colour as well, or the keyboard's cursor."""
+        return self.read(screen)[0]
+
+    def cursor(self, screen=None):
+        """The square (col, row) that shows the keyboard's cursor, or None."""
+        return self.read(screen)[1]
+
+    def read(self, screen=None):
+        """The board as board() gives it and the cursor's square as cursor() does, from one
+        grab. The cursor is a yellow band inside the square's edge: its corner pixel (3, 3) is
+        yellow, and 5 pixels in, inside the band, the square shows its own colour again. A
+        second square with a band, or a band without the square's colour inside it, is a '?'."""
         screen = screen or self.session.grab()
         ox, oy = self.origin
         cells = []
+        cursor = None
         for r in range(8):
             for c in range(8):
                 left, top = ox + MARGIN + SQUARE * c, oy + MARGIN + SQUARE * r
                 own = BLACK if (c + r) % 2 == 0 else WHITE
                 centre = screen.pixel(left + SQUARE // 2, top + SQUARE // 2)
                 corner = screen.pixel(left + 3, top + 3)
+                if corner == YELLOW and screen.pixel(left + 5, top + 5) == own and not cursor:
+                    cursor = (c, r)
+                    corner = own
                 if corner != own:
                     cells.append("?")
                 elif centre == own:
@@ -300,7 +319,7 @@ class Game:
                     cells.append("R")
                 else:
                     cells.append("?")
-        return "".join(cells)
+        return "".join(cells), cursor
 
     def shot(self, name):
         """Saves the part of the screen with the game window and its open boxes as a PNG in

@@ -1,6 +1,6 @@
 """The Windows program in a real window under Wine, played as a person would: start-up, moves,
-invalid clicks, settings, new games, a whole game to its end, the credits, the ways out, and the
-resources built into the program file.
+invalid clicks, settings, new games, a whole game to its end, a whole game with the keyboard
+alone, the credits, the ways out, and the resources built into the program file.
 
 Run one group:  python3 test_window.py StartTest   (CTest runs each group as one test)
 Environment:    VORELA_EXE, VORELA_PROBE (WindowProbe.exe), VORELA_EXPECT (ExpectedPlay),
@@ -95,14 +95,15 @@ class WindowTest(unittest.TestCase):
         self.assertEqual((box[1], box[2]), BOXES[event], what)
         self.assertEqual(box[3], "OK", what + ": the box has one OK button")
 
-    def play(self, col, row, what, by="keys"):
-        """Clicks a square and goes through what follows as the game library predicts it:
-        each box in order (answered with Enter, or by clicking OK when `by` is "mouse"), then
-        the board and the labels. Returns the board after the click."""
+    def play(self, col, row, what, by="keys", move=None):
+        """Clicks a square (or plays it with `move`, called with the column and the row) and
+        goes through what follows as the game library predicts for a click: each box in order
+        (answered with Enter, or by clicking OK when `by` is "mouse"), then the board and the
+        labels. Returns the board after the click."""
         before = self.game.board()
         boxes, after, over = expected_click(self.depth, self.strategy, before, col, row,
                                             self.over)
-        self.game.click_square(col, row)
+        (move or self.game.click_square)(col, row)
         last = None
         for i, event in enumerate(boxes):
             box = self.game.wait_box(not_handle=last)
@@ -293,6 +294,103 @@ class WholeGameTest(WindowTest):
         self.assertBoard(INITIAL_BOARD, "new game after the end")
         self.over = False
         self.play(*self.first_legal_move(INITIAL_BOARD), what="first move after the end")
+
+
+class KeyboardTest(WindowTest):
+    def assertCursor(self, want, what, timeout=10):
+        """The screen shows the cursor on square `want` (None: no cursor) within `timeout`
+        seconds."""
+        try:
+            wait_for("the cursor", lambda: self.game.cursor() == want, timeout)
+        except WindowError:
+            self.fail("%s: the cursor on the screen is at %s, expected %s"
+                      % (what, self.game.cursor(), want))
+
+    def press(self, key, want, what):
+        self.game.key(key)
+        self.assertCursor(want, "%s: %s" % (what, key))
+
+    def walk(self, col, row, what):
+        """Moves the cursor to (col, row) with the board keys, checking it on the screen after
+        every key: Ctrl+Home or Ctrl+End for a corner, Home or End for the first or last
+        column, Page Up or Page Down for the top or bottom row, then the arrows."""
+        c, r = self.cursor
+        if (col, row) == (0, 0) and (c, r) != (0, 0):
+            c, r = 0, 0
+            self.press("ctrl+Home", (c, r), what)
+        elif (col, row) == (7, 7) and (c, r) != (7, 7):
+            c, r = 7, 7
+            self.press("ctrl+End", (c, r), what)
+        if col in (0, 7) and c != col:
+            c = col
+            self.press("Home" if col == 0 else "End", (c, r), what)
+        if row in (0, 7) and r != row:
+            r = row
+            self.press("Prior" if row == 0 else "Next", (c, r), what)
+        while (c, r) != (col, row):
+            if c != col:
+                key, c = ("Right", c + 1) if col > c else ("Left", c - 1)
+            else:
+                key, r = ("Down", r + 1) if row > r else ("Up", r - 1)
+            self.press(key, (c, r), what)
+        self.cursor = (col, row)
+
+    def play_by_keys(self, col, row, what):
+        """Walks the cursor to the square and plays it with the space bar, as play() expects."""
+        def move(c, r):
+            self.walk(c, r, what)
+            self.game.key("space")
+        after = self.play(col, row, what, move=move)
+        self.assertCursor((col, row), what + ": the cursor stays on the square played")
+        self.assertEqual(self.game.probe().focus, "main", what + ": the window keeps the focus")
+        return after
+
+    def test_whole_game_with_the_keyboard_alone(self):
+        # A mouse player's window: no cursor until the first board key, which only shows it.
+        p = self.game.probe()
+        self.assertEqual(p.focus, "main", "the game window has the keyboard focus at the start")
+        self.assertEqual(self.game.read(), (INITIAL_BOARD, None), "no cursor at the start")
+        self.game.shot("keyboard-start")
+        self.cursor = (3, 3)
+        self.press("Right", (3, 3), "the first key shows the cursor where it is")
+        self.assertEqual(self.game.board(), INITIAL_BOARD, "the first key plays nothing")
+
+        # The whole game by the keys, its boxes answered with Enter.
+        script = expected("game", self.depth, self.strategy, 1, "passes")
+        moves = [tuple(int(v) for v in value.split()) for kind, value in script if kind == "click"]
+        events = [value for kind, value in script if kind == "box"]
+        self.assertIn("computer-passes", events[:-2], "the game has a pass of the computer")
+        self.assertIn("human-passes", events[:-2], "the game has a pass of the human")
+        board = INITIAL_BOARD
+        for n, (col, row) in enumerate(moves, 1):
+            board = self.play_by_keys(col, row, "move %d (%d, %d)" % (n, col, row))
+            if n == len(moves) // 2:
+                self.game.shot("keyboard-mid-game")
+        self.assertTrue(self.over, "the game has ended")
+
+        # After the end the space bar, like a click, gets only this box.
+        self.game.key("space")
+        box = self.game.wait_box()
+        self.assertBox(box, "game-already-over", "space bar after the end")
+        self.game.answer_box(box)
+        self.assertTrue(self.game.no_box_for(0.5), "one box only")
+        self.assertEqual(self.game.board(), board, "nothing changes after the end")
+
+        # A new game from the menu by its access keys keeps the cursor where it was.
+        self.game.pick(0, 0)
+        self.assertBoard(INITIAL_BOARD, "new game by Alt+I, J")
+        self.assertCursor(self.cursor, "the new game keeps the cursor")
+        self.over = False
+
+        # A click hides the cursor and puts it on the square clicked; a key shows it there.
+        self.game.click_square(3, 3)
+        box = self.game.wait_box()
+        self.assertBox(box, "invalid", "click on an occupied square")
+        self.game.answer_box(box)
+        self.assertCursor(None, "a click hides the cursor")
+        self.cursor = (3, 3)
+        self.press("Down", (3, 3), "the first key after a click shows the cursor on its square")
+        self.play_by_keys(*self.first_legal_move(INITIAL_BOARD), what="first move of the new game")
 
 
 class CreditsTest(WindowTest):
