@@ -23,7 +23,7 @@ struct HMENU__ {
 struct HWND__ {
     int id = 0; // control id; 0 for a top-level window
     HWND__* parent = nullptr;
-    CRect rect;  // in the parent's client coordinates (controls); the frame's on the screen (others)
+    CRect rect; // in the parent's client coordinates (controls); the frame's on the screen (others)
     CRect units; // the control's x, y, width and height in dialog units
     int clientWidth = 0;
     int clientHeight = 0;
