@@ -95,14 +95,18 @@ class WindowTest(unittest.TestCase):
         self.assertEqual((box[1], box[2]), BOXES[event], what)
         self.assertEqual(box[3], "OK", what + ": the box has one OK button")
 
-    def play(self, col, row, what, by="keys"):
-        """Clicks a square and goes through what follows as the game library predicts it:
-        each box in order (answered with Enter, or by clicking OK when `by` is "mouse"), then
-        the board and the labels. Returns the board after the click."""
+    def play(self, col, row, what, by="keys", point=None):
+        """Clicks a square (at its centre, or at the client point `point`) and goes through
+        what follows as the game library predicts it for that square: each box in order
+        (answered with Enter, or by clicking OK when `by` is "mouse"), then the board and the
+        labels. Returns the board after the click."""
         before = self.game.board()
         boxes, after, over = expected_click(self.depth, self.strategy, before, col, row,
                                             self.over)
-        self.game.click_square(col, row)
+        if point:
+            self.game.click_client(*point)
+        else:
+            self.game.click_square(col, row)
         last = None
         for i, event in enumerate(boxes):
             box = self.game.wait_box(not_handle=last)
