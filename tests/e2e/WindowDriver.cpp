@@ -234,7 +234,9 @@ public:
                 const int left = g.Edge(c);
                 const int top = g.Edge(r);
                 const COLORREF own = (c + r) % 2 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255);
-                const COLORREF corner = Pixel(left + 3, top + 3);
+                // The lower left corner: the board control's background covers the upper left
+                // one of the first square (2 x 3 pixels at the reference scale, 4 x 4 at 120 DPI).
+                const COLORREF corner = Pixel(left + 3, top + g.square - 4);
                 const COLORREF centre = Pixel(left + g.square / 2, top + g.square / 2);
                 const RECT square = {origin.x + left, origin.y + top, origin.x + left + g.square,
                                      origin.y + top + g.square};

@@ -61,7 +61,7 @@ class ConfiguredTest(WindowTest):
         """Runs WindowDriver.exe in the session; returns its status and its output."""
         out = subprocess.run(["wine", DRIVER] + [str(a) for a in args], env=self.session.env,
                              stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
-        return out.returncode, out.stdout.decode("utf-8", "replace")
+        return out.returncode, out.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
 
     def report_geometry(self, what):
         p = self.game.probe()
