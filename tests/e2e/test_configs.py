@@ -6,9 +6,9 @@ Run one group:  python3 test_configs.py LocaleTest    (CTest runs each configura
 Environment:    as test_window.py, and for the group:
   LocaleTest         VORELA_LOCALE (a Unix locale, e.g. ru_RU.UTF-8), VORELA_ACP (the code page
                      Wine must take from it), VORELA_DRIVER (WindowDriver.exe)
-  ScaleTest          VORELA_DPI (the display's dots per inch), VORELA_DRIVER; the prefix is made
-                     by scripts/wine-env.sh in "desktop" mode and gets the scale and a desktop of
-                     1920 x 1080 here
+  ScaleTest          VORELA_DPI (the display's dots per inch), VORELA_DRIVER; the prefix is one
+                     as `wineboot -i` makes it, with Marlett for the caption buttons; it gets the
+                     scale and a virtual desktop of 1920 x 1080 here
   DefaultPrefixTest  the prefix made by `wineboot -i` alone: no virtual desktop, Wine's fonts
 """
 
@@ -174,10 +174,11 @@ class LocaleTest(ConfiguredTest):
 
 
 def configure_scale(prefix, dpi, desktop):
-    """Sets the display's dots per inch and the virtual desktop's size of a prefix, before its
-    session starts. Wine 8 takes the scale from HKCU\\Control Panel\\Desktop, LogPixels, and
-    falls back to the value under HKLM\\...\\Hardware Profiles\\Current\\Software\\Fonts; both
-    are set, so the two never disagree."""
+    """Sets the display's dots per inch of a prefix and puts its windows into a virtual desktop
+    of the size `desktop`, before its session starts. Wine 8 takes the scale from
+    HKCU\\Control Panel\\Desktop, LogPixels, and falls back to the value under
+    HKLM\\...\\Hardware Profiles\\Current\\Software\\Fonts; both are set, so the two never
+    disagree."""
     env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                WINEARCH="win64")
     env.pop("DISPLAY", None)
@@ -187,6 +188,7 @@ def configure_scale(prefix, dpi, desktop):
                 "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"LogPixels\"=dword:%08x\n\n"
                 "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Hardware Profiles\\Current\\"
                 "Software\\Fonts]\n\"LogPixels\"=dword:%08x\n\n"
+                "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n\"Desktop\"=\"Default\"\n\n"
                 "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n\"Default\"=\"%dx%d\"\n"
                 % ((dpi, dpi) + desktop))
     subprocess.run(["wine", "regedit", "/S", "C:\\vorela-scale.reg"], env=env, check=True,
@@ -197,9 +199,10 @@ def configure_scale(prefix, dpi, desktop):
 
 
 class ScaleTest(ConfiguredTest):
-    """The game at a display scale above 100 %: the board follows the dialog's base units, the
-    pixels on the screen and the clicks agree with it, and the window fits a 1920 x 1080
-    screen."""
+    """The game at a display scale above 100 %, with Wine's own fonts, which follow the scale
+    (the reference prefix's bitmap font stops growing at 144 DPI): the board follows the
+    dialog's base units, the pixels on the screen and the clicks agree with it, the labels lie
+    below the board inside the window, and the window fits a 1920 x 1080 screen."""
 
     dpi = int(os.environ.get("VORELA_DPI", "96"))
     screen = (1920, 1080)
