@@ -240,7 +240,9 @@ class Probe:
         self.popups = []    # rectangles of open drop-down menus
         for line in text.splitlines():
             word, _, rest = line.partition(" ")
-            if word == "main":
+            if word == "acp":
+                self.acp = int(rest)
+            elif word == "main":
                 self.found = True
                 pid, style, exstyle = rest.split()
                 self.style, self.exstyle = int(style, 16), int(exstyle, 16)
@@ -262,8 +264,14 @@ class Probe:
                                    tuple(int(v) for v in rect.split())))
             elif word == "popup":
                 self.popups.append(tuple(int(v) for v in rest.split()))
-            elif word == "acp":
-                self.acp = int(rest)
+
+    @property
+    def player_label(self):
+        return self.labels.get(1001)
+
+    @property
+    def cpu_label(self):
+        return self.labels.get(1002)
 
     @property
     def base_units(self):
@@ -275,14 +283,6 @@ class Probe:
         if width % 43:
             raise WindowError("client width %d is no multiple of 43" % width)
         return width // 43, bottom - top
-
-    @property
-    def player_label(self):
-        return self.labels.get(1001)
-
-    @property
-    def cpu_label(self):
-        return self.labels.get(1002)
 
 
 class Game:

@@ -129,7 +129,8 @@ class ConfiguredTest(WindowTest):
                                 expected_click(self.depth, self.strategy, board, *neighbour),
                                 "%s and its neighbour %s get different answers" % (square, neighbour))
             board = self.play(square[0], square[1], "%s: click on the %s pixel %s of %s"
-                              % (what, side, inside, square), by=by, point=inside)
+                              % (what, side, inside, square), by=by,
+                              move=lambda col, row: self.game.click_client(*inside))
         return board
 
 

@@ -95,18 +95,15 @@ class WindowTest(unittest.TestCase):
         self.assertEqual((box[1], box[2]), BOXES[event], what)
         self.assertEqual(box[3], "OK", what + ": the box has one OK button")
 
-    def play(self, col, row, what, by="keys", point=None):
-        """Clicks a square (at its centre, or at the client point `point`) and goes through
-        what follows as the game library predicts it for that square: each box in order
+    def play(self, col, row, what, by="keys", move=None):
+        """Clicks a square (or plays it with `move`, called with the column and the row) and
+        goes through what follows as the game library predicts for a click: each box in order
         (answered with Enter, or by clicking OK when `by` is "mouse"), then the board and the
         labels. Returns the board after the click."""
         before = self.game.board()
         boxes, after, over = expected_click(self.depth, self.strategy, before, col, row,
                                             self.over)
-        if point:
-            self.game.click_client(*point)
-        else:
-            self.game.click_square(col, row)
+        (move or self.game.click_square)(col, row)
         last = None
         for i, event in enumerate(boxes):
             box = self.game.wait_box(not_handle=last)
