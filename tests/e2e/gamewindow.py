@@ -316,9 +316,7 @@ class Game:
     def board(self, screen=None):
         """The board on the screen as 64 characters, row 0 first: 'B' blue disc, 'R' red
         disc, '.' an empty square showing its own colour, '?' anything else. A square counts
-        only if its corner shows the square's colour as well: the lower left one, since the
-        board control's own background covers the upper left corner of the first square (2 x 3
-        pixels at the reference scale, 4 x 4 at 120 DPI)."""
+        only if its corner shows the square's colour as well."""
         screen = screen or self.session.grab()
         ox, oy = self.origin
         cells = []
@@ -327,6 +325,8 @@ class Game:
                 left, top = ox + self.margin + self.square * c, oy + self.margin + self.square * r
                 own = BLACK if (c + r) % 2 == 0 else WHITE
                 centre = screen.pixel(left + self.square // 2, top + self.square // 2)
+                # The lower left corner: the board control's background covers the upper left
+                # one of the first square (2 x 3 pixels at the reference scale, 4 x 4 at 120 DPI).
                 corner = screen.pixel(left + 3, top + self.square - 4)
                 if corner != own:
                     cells.append("?")
