@@ -9,6 +9,8 @@
 #   msvc      clang-cl, lld-link and llvm-rc, for the check of the Visual Studio build settings
 #   format    clang-format, for the formatting check
 #   package   NSIS and zip, for the installer and the portable zip of a release
+#   locales   the system locales that the tests in a real window run Wine under (Russian, Greek,
+#             Japanese, in UTF-8), generated if missing
 set -euo pipefail
 
 packages=()
@@ -22,6 +24,7 @@ for group in "$@"; do
     msvc) packages+=(cmake ninja-build clang-tools lld llvm mingw-w64-x86-64-dev python3) ;;
     format) packages+=(clang-format) ;;
     package) packages+=(nsis zip) ;;
+    locales) packages+=(locales) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
     esac
 done
@@ -30,12 +33,25 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-# Wait for another install (a second script of ours, or the system's) rather than fail on its lock.
-lock=(-o DPkg::Lock::Timeout=900)
-$sudo apt-get "${lock[@]}" update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -q "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    # Wait for another install (a second script of ours, or the system's) rather than fail on
+    # its lock.
+    lock=(-o DPkg::Lock::Timeout=900)
+    $sudo apt-get "${lock[@]}" update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -q "${missing[@]}"
+fi
+
+# Wine takes the system's code page from the Unix locale: ru_RU.UTF-8 gives 1251, el_GR.UTF-8
+# 1253, ja_JP.UTF-8 932.
+for group in "$@"; do
+    [ "$group" = locales ] || continue
+    for name in ru_RU el_GR ja_JP; do
+        locale -a 2>/dev/null | grep -qix "$name.utf8" && continue
+        echo "Generating the locale $name.UTF-8"
+        $sudo localedef -i "$name" -f UTF-8 "$name.UTF-8"
+    done
+done

@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
 
-scripts/install-deps.sh native cross wine e2e
+scripts/install-deps.sh native cross wine e2e locales
 
 echo "== Windows build"
 cmake -S . -B build/e2e-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null

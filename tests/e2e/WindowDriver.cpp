@@ -12,6 +12,10 @@
 //       (captions and texts) against the rules, the board read from the screen's pixels and the
 //       two labels read from their controls. The first difference stops the run. Exit status 0
 //       when every check held, 1 on a difference, 2 on bad arguments or no game window.
+//   WindowDriver dpichanged DPI [local]
+//       tells the window that it moved to a display of DPI dots per inch (WM_DPICHANGED with a
+//       suggested rectangle placed in the game's process, or with "local" in the driver's own);
+//       checks that the window takes the rectangle and shows the board and the labels in it.
 //   WindowDriver latency CLICKS SEED
 //       per setting, CLICKS clicks on legal squares of random games, each timed from the sent
 //       click until the handler has returned and the repaint it asked for is done; clicks that
@@ -21,6 +25,7 @@
 //
 // Message boxes are answered by a second thread as they open: the click or command is sent with
 // SendMessage, which returns only when the handler has, nested box loops included.
+#include "BoardGeometry.h"
 #include "GameState.h"
 #include "Position.h"
 #include "TurnFlow.h"
@@ -31,6 +36,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -43,20 +49,19 @@
 
 namespace {
 
-// ---- What the window says (Windows-1252) and where it draws ----
+// ---- What the window says (UTF-8; read through the wide functions) and where it draws ----
 
-const char kCaptionInfo[] = "INFORMA\xC7\xC3O";
-const char kCaptionWarning[] = "ATEN\xC7\xC3O";
-const char kCaptionCredits[] = "Cr\xE9"
-                               "ditos";
+const char kCaptionInfo[] = "INFORMAÇÃO";
+const char kCaptionWarning[] = "ATENÇÃO";
+const char kCaptionCredits[] = "Créditos";
 const char kCaptionAbout[] = "Sobre o Vorela";
 const char kTextGameAlreadyOver[] = "O jogo acabou. Comece outro!";
-const char kTextInvalidMove[] = "Jogada inv\xE1lida, tente outra vez!";
-const char kTextCpuPasses[] = "O computador n\xE3o tem jogadas e passa a vez.";
-const char kTextPlayerPasses[] = "Voc\xEA n\xE3o tem jogadas e passa a vez.";
+const char kTextInvalidMove[] = "Jogada inválida, tente outra vez!";
+const char kTextCpuPasses[] = "O computador não tem jogadas e passa a vez.";
+const char kTextPlayerPasses[] = "Você não tem jogadas e passa a vez.";
 const char kTextGameEnd[] = "Fim do Jogo!";
-const char kFormatCpuScore[] = "Pontua\xE7\xE3o da CPU: %d";
-const char kFormatPlayerScore[] = "Pontua\xE7\xE3o do Jogador: %d";
+const char kFormatCpuScore[] = "Pontuação da CPU: %d";
+const char kFormatPlayerScore[] = "Pontuação do Jogador: %d";
 
 constexpr UINT kLevelCommands[] = {ID_FACIL, ID_MEDIO, ID_DIFICIL};
 constexpr UINT kStrategyCommands[] = {ID_POSICIONAL, ID_MOBILIDADE};
@@ -64,9 +69,14 @@ constexpr int kLevelDepths[] = {kDepthEasy, kDepthMedium, kDepthHard};
 const char* const kSettingNames[] = {"Easy, positional", "Easy, mobility",   "Medium, positional",
                                      "Medium, mobility", "Hard, positional", "Hard, mobility"};
 
-constexpr int kMargin = 10;
-constexpr int kSquare = 30;
-constexpr int kBoardPixels = kMargin + 8 * kSquare;
+// The window's layout in pixels, read from the window at start (see ReadLayout): the board as
+// the game draws it for the dialog's base units, and the client area's size.
+struct Layout {
+    BoardGeometry board;
+    int width = 0;
+    int height = 0;
+};
+Layout g_layout;
 
 // How long the window may take: a handler (the search at Hard takes milliseconds, but the
 // machine may be busy), the screen to show a repaint, a box to close once answered.
@@ -84,26 +94,32 @@ struct Box {
     bool operator==(const Box& o) const { return caption == o.caption && text == o.text; }
 };
 
+// A window's text in UTF-8: read as UTF-16, so that it does not depend on the system's code page.
 std::string Text(HWND hwnd) {
-    char buffer[1024];
-    const int n = GetWindowTextA(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, n > 0 ? n : 0);
+    wchar_t buffer[1024];
+    const int n = GetWindowTextW(hwnd, buffer, 1024);
+    if (n <= 0)
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, n, nullptr, 0, nullptr, nullptr);
+    std::string text(size > 0 ? size : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, buffer, n, &text[0], size, nullptr, nullptr);
+    return text;
 }
 
-std::string ClassOf(HWND hwnd) {
-    char buffer[64];
-    const int n = GetClassNameA(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, n > 0 ? n : 0);
+bool IsClass(HWND hwnd, const wchar_t* name) {
+    wchar_t buffer[64];
+    const int n = GetClassNameW(hwnd, buffer, 64);
+    return n > 0 && lstrcmpiW(buffer, name) == 0;
 }
 
-// Texts on one line for the report: line feeds as \n; bytes outside ASCII as \xNN.
+// Texts on one line for the report: line feeds as \n; other control bytes as \xNN.
 std::string Printable(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
         char hex[8];
         if (c == '\n')
             out += "\\n";
-        else if (c < 0x20 || c >= 0x7F) {
+        else if (c < 0x20 || c == 0x7F) {
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
         } else
@@ -140,13 +156,41 @@ std::string BoardRows(const int (&board)[8][8]) {
 
 HWND FindGameWindow() {
     HWND found = nullptr;
-    for (HWND hwnd = FindWindowExA(nullptr, nullptr, "#32770", nullptr); hwnd;
-         hwnd = FindWindowExA(nullptr, hwnd, "#32770", nullptr))
+    for (HWND hwnd = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); hwnd;
+         hwnd = FindWindowExW(nullptr, hwnd, L"#32770", nullptr))
         if (IsWindowVisible(hwnd) && !GetWindow(hwnd, GW_OWNER) && Text(hwnd) == "Vorela") {
             found = hwnd;
             break;
         }
     return found;
+}
+
+// The layout of the game window, recovered from outside: the client area is 172 dialog units
+// wide, 43 times the horizontal base unit, and a score label is 8 dialog units high, exactly the
+// vertical base unit. The board follows from the base units as the game computes it. False (with
+// the reason in `why`) if the window does not fit that description.
+bool ReadLayout(HWND game, Layout& layout, std::string& why) {
+    RECT client;
+    RECT label;
+    if (!GetClientRect(game, &client) ||
+        !GetWindowRect(GetDlgItem(game, IDC_PLAYER_SCORE), &label)) {
+        why = "the client area or the label cannot be read";
+        return false;
+    }
+    layout.width = client.right - client.left;
+    layout.height = client.bottom - client.top;
+    const int baseX = layout.width / 43;
+    const int baseY = label.bottom - label.top;
+    if (baseX <= 0 || baseX * 43 != layout.width || baseY <= 0) {
+        why = "client width " + std::to_string(layout.width) + " and label height " +
+              std::to_string(baseY) + " give no base units";
+        return false;
+    }
+    layout.board = BoardGeometry::FromBaseUnits(baseX, baseY);
+    std::printf("base units %d x %d, client %d x %d, margin %d, square %d, disc inset %d\n", baseX,
+                baseY, layout.width, layout.height, layout.board.margin, layout.board.square,
+                layout.board.discInset);
+    return true;
 }
 
 // ---- Reading the screen ----
@@ -157,11 +201,11 @@ HWND FindGameWindow() {
 // coordinates).
 class ScreenReader {
 public:
-    ScreenReader() {
+    ScreenReader() : m_size(g_layout.board.Edge(8)) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = kBoardPixels;
-        info.bmiHeader.biHeight = -kBoardPixels; // top-down
+        info.bmiHeader.biWidth = m_size;
+        info.bmiHeader.biHeight = -m_size; // top-down
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
@@ -182,17 +226,20 @@ public:
     void Read(HWND game, int (&shown)[8][8], const RECT* covered = nullptr) {
         POINT origin{0, 0};
         ClientToScreen(game, &origin);
-        BitBlt(m_memory, 0, 0, kBoardPixels, kBoardPixels, m_screen, origin.x, origin.y, SRCCOPY);
+        BitBlt(m_memory, 0, 0, m_size, m_size, m_screen, origin.x, origin.y, SRCCOPY);
         GdiFlush();
+        const BoardGeometry& g = g_layout.board;
         for (int c = 0; c < 8; ++c)
             for (int r = 0; r < 8; ++r) {
-                const int left = kMargin + kSquare * c;
-                const int top = kMargin + kSquare * r;
+                const int left = g.Edge(c);
+                const int top = g.Edge(r);
                 const COLORREF own = (c + r) % 2 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255);
-                const COLORREF corner = Pixel(left + 3, top + 3);
-                const COLORREF centre = Pixel(left + kSquare / 2, top + kSquare / 2);
-                const RECT square = {origin.x + left, origin.y + top, origin.x + left + kSquare,
-                                     origin.y + top + kSquare};
+                // The lower left corner: the board control's background covers the upper left
+                // one of the first square (2 x 3 pixels at the reference scale, 4 x 4 at 120 DPI).
+                const COLORREF corner = Pixel(left + 3, top + g.square - 4);
+                const COLORREF centre = Pixel(left + g.square / 2, top + g.square / 2);
+                const RECT square = {origin.x + left, origin.y + top, origin.x + left + g.square,
+                                     origin.y + top + g.square};
                 RECT overlap;
                 int cell = -1;
                 if (covered && IntersectRect(&overlap, &square, covered))
@@ -211,10 +258,11 @@ public:
 
 private:
     COLORREF Pixel(int x, int y) const {
-        const DWORD bgrx = m_pixels[y * kBoardPixels + x];
+        const DWORD bgrx = m_pixels[y * m_size + x];
         return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
     }
 
+    int m_size; // the board's pixels from the client area's corner, across and down
     HDC m_screen = nullptr;
     HDC m_memory = nullptr;
     HBITMAP m_bitmap = nullptr;
@@ -265,8 +313,8 @@ public:
 
 private:
     HWND FindBox() const {
-        for (HWND hwnd = FindWindowExA(nullptr, nullptr, "#32770", nullptr); hwnd;
-             hwnd = FindWindowExA(nullptr, hwnd, "#32770", nullptr))
+        for (HWND hwnd = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); hwnd;
+             hwnd = FindWindowExW(nullptr, hwnd, L"#32770", nullptr))
             if (GetWindow(hwnd, GW_OWNER) == m_game && IsWindowVisible(hwnd))
                 return hwnd;
         return nullptr;
@@ -284,12 +332,12 @@ private:
             Box seen{Text(box), ""};
             for (HWND child = GetWindow(box, GW_CHILD); child;
                  child = GetWindow(child, GW_HWNDNEXT))
-                if (lstrcmpiA(ClassOf(child).c_str(), "Static") == 0 && !Text(child).empty())
+                if (IsClass(child, L"Static") && !Text(child).empty())
                     seen.text += (seen.text.empty() ? "" : "\n") + Text(child);
             const std::string picture = CheckPicture(box, seen);
             // The OK button's command, as a press of the button sends it.
             HWND ok = GetDlgItem(box, IDOK);
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                          reinterpret_cast<LPARAM>(ok));
             const DWORD start = GetTickCount();
             while (IsWindow(box) && GetTickCount() - start < kBoxCloseTimeoutMs)
@@ -360,8 +408,8 @@ std::vector<Box> PlayClick(GameState& game, int x, int y) {
     static const char* const kTexts[] = {kTextGameAlreadyOver, kTextInvalidMove, kTextCpuPasses,
                                          kTextPlayerPasses, kTextGameEnd};
     // The point travels as two 16-bit values; the square is found by truncating division.
-    const int col = (static_cast<short>(x) - kMargin) / kSquare;
-    const int row = (static_cast<short>(y) - kMargin) / kSquare;
+    const int col = g_layout.board.SquareAt(static_cast<short>(x));
+    const int row = g_layout.board.SquareAt(static_cast<short>(y));
     std::vector<Box> boxes;
     PlayHumanClick(game, col, row, [&](Announcement a) {
         if (a == Announcement::InvalidMove) {
@@ -405,6 +453,7 @@ public:
     }
 
     int Soak(long games);
+    int DpiChanged(int dpi, bool remote);
     int Latency(long clicks);
 
 private:
@@ -420,7 +469,7 @@ private:
     bool Send(UINT message, WPARAM wParam, LPARAM lParam, const std::vector<Box>& expected = {}) {
         m_boxes.Expect(expected);
         DWORD_PTR result = 0;
-        return SendMessageTimeoutA(m_game, message, wParam, lParam, SMTO_NORMAL, kHandlerTimeoutMs,
+        return SendMessageTimeoutW(m_game, message, wParam, lParam, SMTO_NORMAL, kHandlerTimeoutMs,
                                    &result) != 0;
     }
 
@@ -448,7 +497,7 @@ private:
     // has then ended.
     void WaitIdle() {
         DWORD_PTR result = 0;
-        SendMessageTimeoutA(m_game, WM_NULL, 0, 0, SMTO_NORMAL, kHandlerTimeoutMs, &result);
+        SendMessageTimeoutW(m_game, WM_NULL, 0, 0, SMTO_NORMAL, kHandlerTimeoutMs, &result);
     }
 
     // The system asks the window to repaint all of it, now.
@@ -469,6 +518,10 @@ private:
 
     void PrintResources(const char* when);
 
+    void Tally(const Box& box) {
+        ++m_boxTexts["[" + box.caption + "] " + box.text.substr(0, box.text.find('\n'))];
+    }
+
     HWND m_game;
     DWORD m_pid = 0;
     HANDLE m_process = nullptr;
@@ -486,6 +539,7 @@ private:
     long m_moves = 0;
     long m_paints = 0;
     long m_boxesSeen = 0;
+    std::map<std::string, long> m_boxTexts; // every box seen, by its caption and first line
     long m_gamesFinished = 0;
     long m_gamesDropped = 0;
 };
@@ -498,6 +552,8 @@ bool Driver::Check(const std::vector<Box>& expected) {
         return Fail(fault);
     const std::vector<Box> seen = m_boxes.Take();
     m_boxesSeen += static_cast<long>(seen.size());
+    for (const Box& box : seen)
+        Tally(box);
     if (seen != expected)
         return Fail("the message boxes differ from the rules'", expected, seen);
 
@@ -579,10 +635,11 @@ bool Driver::PlayLegalClick(bool timed, double* ms) {
     const int square = legal[m_random() % legal.size()];
     const int c = square / 8;
     const int r = square % 8;
-    const int x = kMargin + kSquare * c + static_cast<int>(m_random() % (c == 0 ? 40 : 30)) -
-                  (c == 0 ? kMargin : 0);
-    const int y = kMargin + kSquare * r + static_cast<int>(m_random() % (r == 0 ? 40 : 30)) -
-                  (r == 0 ? kMargin : 0);
+    const BoardGeometry& g = g_layout.board;
+    const int x = g.Edge(c) + static_cast<int>(m_random() % (g.square + (c == 0 ? g.margin : 0))) -
+                  (c == 0 ? g.margin : 0);
+    const int y = g.Edge(r) + static_cast<int>(m_random() % (g.square + (r == 0 ? g.margin : 0))) -
+                  (r == 0 ? g.margin : 0);
     ++m_inputs;
     ++m_moves;
     Note("click on legal square (" + std::to_string(c) + ", " + std::to_string(r) + ") at " +
@@ -612,9 +669,35 @@ bool Driver::PlayLegalClick(bool timed, double* ms) {
 // One random input of the soak besides the legal clicks' share.
 bool Driver::RandomInput() {
     // x or y around the board's edges, the labels, the client area's end and the 16-bit limits.
-    static const int kEdges[] = {
-        -32768, -32767, -30000, -41, -40, -20, -19, -1,  0,    1,     9,     10,    11,    39,
-        40,     249,    250,    251, 258, 264, 284, 285, 1000, 30000, 32766, 32767, 65535, -65536};
+    const BoardGeometry& g = g_layout.board;
+    const int kEdges[] = {-32768,
+                          -32767,
+                          -30000,
+                          -g.Edge(1) - 1,
+                          -g.Edge(1),
+                          -g.Edge(1) / 2,
+                          -g.Edge(1) / 2 + 1,
+                          -1,
+                          0,
+                          1,
+                          g.margin - 1,
+                          g.margin,
+                          g.margin + 1,
+                          g.Edge(1) - 1,
+                          g.Edge(1),
+                          g.Edge(8) - 1,
+                          g.Edge(8),
+                          g.Edge(8) + 1,
+                          g_layout.width,
+                          g_layout.width + 6,
+                          g_layout.height,
+                          g_layout.height + 1,
+                          1000,
+                          30000,
+                          32766,
+                          32767,
+                          65535,
+                          -65536};
     const int pick = static_cast<int>(m_random() % 1000);
     if (pick < 600)
         return PlayLegalClick(false, nullptr);
@@ -628,16 +711,16 @@ bool Driver::RandomInput() {
             // Any square, occupied or empty, legal or not.
             const int c = static_cast<int>(m_random() % 8);
             const int r = static_cast<int>(m_random() % 8);
-            x = kMargin + kSquare * c + static_cast<int>(m_random() % kSquare);
-            y = kMargin + kSquare * r + static_cast<int>(m_random() % kSquare);
+            x = g.Edge(c) + static_cast<int>(m_random() % g.square);
+            y = g.Edge(r) + static_cast<int>(m_random() % g.square);
             where = "square";
         } else if (pick < 760) {
             // The labels and the strip right of the board, inside the client area.
-            x = static_cast<int>(m_random() % 258);
-            y = 250 + static_cast<int>(m_random() % 34);
+            x = static_cast<int>(m_random() % g_layout.width);
+            y = g.Edge(8) + static_cast<int>(m_random() % (g_layout.height - g.Edge(8)));
             if (m_random() % 2) {
-                x = 250 + static_cast<int>(m_random() % 8);
-                y = static_cast<int>(m_random() % 284);
+                x = g.Edge(8) + static_cast<int>(m_random() % (g_layout.width - g.Edge(8)));
+                y = static_cast<int>(m_random() % g_layout.height);
             }
             where = "labels or strip";
         } else if (pick < 820) {
@@ -694,6 +777,7 @@ bool Driver::RandomInput() {
             seen[0].text.rfind("Grupo: \n", 0) != 0)
             return Fail("the credits command did not show the credits box", {}, seen);
         ++m_boxesSeen;
+        Tally(seen[0]);
         return Check({});
     }
     if (pick < 996) {
@@ -705,6 +789,7 @@ bool Driver::RandomInput() {
             seen[0].text.rfind("Vorela", 0) != 0)
             return Fail("the about item did not show the about box", {}, seen);
         ++m_boxesSeen;
+        Tally(seen[0]);
         return Check({});
     }
     // The running game dropped for a new one.
@@ -756,8 +841,9 @@ int Driver::Soak(long games) {
             ++m_inputs;
             Note("click after the end of the game");
             std::vector<Box> expected;
-            if (!Click(kMargin + static_cast<int>(m_random() % 240),
-                       kMargin + static_cast<int>(m_random() % 240), expected))
+            const BoardGeometry& g = g_layout.board;
+            if (!Click(g.margin + static_cast<int>(m_random() % (8 * g.square)),
+                       g.margin + static_cast<int>(m_random() % (8 * g.square)), expected))
                 return Fail("the click was not answered in time"), 1;
             if (expected.size() != 1 || expected[0].text != kTextGameAlreadyOver ||
                 !Check(expected))
@@ -780,15 +866,20 @@ int Driver::Soak(long games) {
     if (!Command(ID_CREDITOS))
         return Fail("the credits command did not return"), 1;
     const std::vector<Box> seen = m_boxes.Take();
-    if (seen.size() != 1 || seen[0].caption != kCaptionCredits)
+    if (seen.size() != 1 || seen[0].caption != kCaptionCredits ||
+        seen[0].text.rfind("Grupo: \n", 0) != 0)
         return Fail("no credits box opens at the end", {}, seen), 1;
     ++m_boxesSeen;
+    Tally(seen[0]);
 
     std::printf("games finished %ld (%ld dropped for a new game besides)\n", m_gamesFinished,
                 m_gamesDropped);
     std::printf("inputs %ld, clicks %ld, moves %ld, paints %ld, message boxes %ld (%ld passes or "
                 "ends checked on the screen while open)\n",
                 m_inputs, m_clicks, m_moves, m_paints, m_boxesSeen, m_boxes.PicturesChecked());
+    // Each kind of box that the run saw and checked, by caption and first line of text.
+    for (const auto& kind : m_boxTexts)
+        std::printf("box seen %ld x %s\n", kind.second, kind.first.c_str());
     std::printf("time %lu s\n", (GetTickCount() - start) / 1000);
     PrintResources("at end");
     std::printf("every check held\n");
@@ -838,15 +929,71 @@ int Driver::Latency(long clicks) {
     return 0;
 }
 
+// The window is told that it moved to a display of `dpi` dots per inch, as the system tells it: a
+// rectangle for it (here moved and scaled against the current display's resolution) whose
+// address is valid in the game's process. The window must take the rectangle and show the board
+// and the labels in it.
+int Driver::DpiChanged(int dpi, bool remote) {
+    RECT before;
+    GetWindowRect(m_game, &before);
+    HDC screen = GetDC(nullptr);
+    const int current = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    RECT suggested = {before.left + 24, before.top + 16, 0, 0};
+    suggested.right = suggested.left + MulDiv(before.right - before.left, dpi, current);
+    suggested.bottom = suggested.top + MulDiv(before.bottom - before.top, dpi, current);
+    std::printf("window %ld %ld %ld %ld at %d dpi; suggested %ld %ld %ld %ld for %d dpi\n",
+                before.left, before.top, before.right, before.bottom, current, suggested.left,
+                suggested.top, suggested.right, suggested.bottom, dpi);
+    std::fflush(stdout);
+
+    LPARAM address = reinterpret_cast<LPARAM>(&suggested);
+    void* copy = nullptr;
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, m_pid);
+    if (remote) {
+        copy = process ? VirtualAllocEx(process, nullptr, sizeof suggested,
+                                        MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                       : nullptr;
+        if (!copy || !WriteProcessMemory(process, copy, &suggested, sizeof suggested, nullptr)) {
+            std::printf("the rectangle cannot be placed in the game's process (error %lu)\n",
+                        GetLastError());
+            return 2;
+        }
+        address = reinterpret_cast<LPARAM>(copy);
+    }
+    ++m_inputs;
+    Note("display scale change to " + std::to_string(dpi) + " dpi");
+    const bool answered = Send(WM_DPICHANGED, MAKEWPARAM(dpi, dpi), address);
+    if (copy)
+        VirtualFreeEx(process, copy, 0, MEM_RELEASE);
+    if (process)
+        CloseHandle(process);
+    if (!answered)
+        return Fail("the display scale change was not answered in time"), 1;
+    RECT after;
+    GetWindowRect(m_game, &after);
+    std::printf("window now %ld %ld %ld %ld\n", after.left, after.top, after.right, after.bottom);
+    if (!EqualRect(&after, &suggested))
+        return Fail("the window did not take the suggested rectangle"), 1;
+    if (!Check({}))
+        return 1;
+    std::printf("every check held\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[1], "soak") != 0 && std::strcmp(argv[1], "latency") != 0)) {
-        std::fprintf(stderr, "usage: WindowDriver soak GAMES SEED | latency CLICKS SEED\n");
+    const bool dpiChanged = argc >= 3 && std::strcmp(argv[1], "dpichanged") == 0;
+    if (!dpiChanged && (argc != 4 || (std::strcmp(argv[1], "soak") != 0 &&
+                                      std::strcmp(argv[1], "latency") != 0))) {
+        std::fprintf(stderr, "usage: WindowDriver soak GAMES SEED | latency CLICKS SEED | "
+                             "dpichanged DPI [local]\n");
         return 2;
     }
     const long count = std::atol(argv[2]);
-    const unsigned seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
+    const unsigned seed =
+        dpiChanged ? 0u : static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
     HWND game = nullptr;
     for (int tries = 0; tries < 600 && !game; ++tries) {
         game = FindGameWindow();
@@ -855,12 +1002,20 @@ int main(int argc, char** argv) {
     }
     if (!game || count <= 0) {
         std::fprintf(stderr, "WindowDriver: %s\n",
-                     game ? "count must be positive" : "no game window");
+                     game ? "the number must be positive" : "no game window");
         return 2;
     }
+    std::string why;
+    if (!ReadLayout(game, g_layout, why)) {
+        std::fprintf(stderr, "WindowDriver: %s\n", why.c_str());
+        return 2;
+    }
+    Driver driver(game, seed);
+    if (dpiChanged)
+        return driver.DpiChanged(static_cast<int>(count),
+                                 argc < 4 || std::strcmp(argv[3], "local") != 0);
     std::printf("%s: %ld %s, seed %u (code page %u)\n", argv[1], count,
                 argv[1][0] == 's' ? "games" : "clicks per setting", seed, GetACP());
     std::fflush(stdout);
-    Driver driver(game, seed);
     return argv[1][0] == 's' ? driver.Soak(count) : driver.Latency(count);
 }

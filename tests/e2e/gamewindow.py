@@ -15,9 +15,20 @@ import subprocess
 import tempfile
 import time
 
-# Squares and discs as the game paints them, in client pixels.
+# Squares and discs as the game paints them, in client pixels, at the reference scale (dialog
+# base units of 6 x 13 pixels); Game.margin and Game.square hold the window's own.
 SQUARE = 30
 MARGIN = 10
+
+
+def board_geometry(base_x, base_y):
+    """(margin, square, disc inset) of the board for dialog base units of base_x by base_y
+    pixels, as the game computes them (app/BoardGeometry.h): one scale against 6 x 13, the
+    smaller of the two, each length rounded down."""
+    if base_x <= 0 or base_y <= 0:
+        return 10, 30, 5
+    num, den = (base_x, 6) if base_x * 13 <= base_y * 6 else (base_y, 13)
+    return 10 * num // den, 30 * num // den, 5 * num // den
 
 # Colours on the screen.
 BLACK = (0, 0, 0)
@@ -92,9 +103,15 @@ class Screen:
 class Session:
     """Xvfb, a Wine session in the test prefix, and at most one running game."""
 
-    def __init__(self, exe, probe, prefix, shots_dir, size=(800, 600)):
+    def __init__(self, exe, probe, prefix, shots_dir, size=(800, 600), locale=None,
+                 virtual_desktop=True):
+        """`size`: the X screen's; `locale`: a Unix locale for Wine (LANG and LC_ALL), from
+        which it takes the system's code page; `virtual_desktop`: whether the prefix puts the
+        windows into Wine's virtual desktop (else they are X windows of their own, placed at
+        their desktop coordinates)."""
         self.exe, self.probe_exe, self.shots_dir = exe, probe, shots_dir
         self.size = size
+        self.virtual_desktop = virtual_desktop
         self.game = None
         self.xvfb = None
         self.closed = False
@@ -102,6 +119,8 @@ class Session:
         self.env = dict(os.environ)
         self.env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                         WINEARCH="win64")
+        if locale:
+            self.env.update(LANG=locale, LC_ALL=locale)
         os.makedirs(shots_dir, exist_ok=True)
 
     # -- start and end --------------------------------------------------------------------
@@ -198,6 +217,8 @@ class Session:
 
     def desktop_offset(self):
         """Where Wine's virtual desktop lies on the X screen."""
+        if not self.virtual_desktop:
+            return 0, 0
         out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
                              text=True, check=True).stdout
         for line in out.splitlines():
@@ -221,7 +242,9 @@ class Probe:
         self.focus = None   # "main", a control's id, "other" or "none"
         for line in text.splitlines():
             word, _, rest = line.partition(" ")
-            if word == "main":
+            if word == "acp":
+                self.acp = int(rest)
+            elif word == "main":
                 self.found = True
                 pid, style, exstyle = rest.split()
                 self.style, self.exstyle = int(style, 16), int(exstyle, 16)
@@ -254,6 +277,17 @@ class Probe:
     def cpu_label(self):
         return self.labels.get(1002)
 
+    @property
+    def base_units(self):
+        """The dialog's base units in pixels, recovered from outside: the client area is 172
+        dialog units wide (43 horizontal base units) and a score label 8 high (one vertical
+        base unit)."""
+        width = self.client[0]
+        left, top, right, bottom = self.label_rects[1001]
+        if width % 43:
+            raise WindowError("client width %d is no multiple of 43" % width)
+        return width // 43, bottom - top
+
 
 class Game:
     """The running program, seen and driven from outside."""
@@ -263,6 +297,7 @@ class Game:
         self.process = process
         self.origin = None      # client area's top left corner on the X screen
         self.desktop = (0, 0)
+        self.margin, self.square, self.inset = MARGIN, SQUARE, 5
 
     def probe(self):
         return Probe(self.session.run_probe())
@@ -274,6 +309,7 @@ class Game:
             p = self.probe()
             return p if p.found and p.player_label else None
         p = wait_for("the game window", shown, timeout)
+        self.margin, self.square, self.inset = board_geometry(*p.base_units)
         self.desktop = self.session.desktop_offset()
         self.origin = (self.desktop[0] + p.origin[0], self.desktop[1] + p.origin[1])
         wait_for("the first position on the screen", lambda: self.board() == INITIAL_BOARD, 30)
@@ -293,8 +329,9 @@ class Game:
 
     def read(self, screen=None):
         """The board as board() gives it and the cursor's square as cursor() does, from one
-        grab. The cursor is a yellow band inside the square's edge: its corner pixel (3, 3) is
-        yellow, and 5 pixels in, inside the band, the square shows its own colour again. A
+        grab. The cursor is a yellow band inside the square's edge: the pixel 3 in from the
+        square's lower left corner is yellow, and 5 in, inside the band, the square shows its
+        own colour again. A
         second square with a band, or a band without the square's colour inside it, is a '?'."""
         screen = screen or self.session.grab()
         ox, oy = self.origin
@@ -302,11 +339,14 @@ class Game:
         cursor = None
         for r in range(8):
             for c in range(8):
-                left, top = ox + MARGIN + SQUARE * c, oy + MARGIN + SQUARE * r
+                left, top = ox + self.margin + self.square * c, oy + self.margin + self.square * r
                 own = BLACK if (c + r) % 2 == 0 else WHITE
-                centre = screen.pixel(left + SQUARE // 2, top + SQUARE // 2)
-                corner = screen.pixel(left + 3, top + 3)
-                if corner == YELLOW and screen.pixel(left + 5, top + 5) == own and not cursor:
+                centre = screen.pixel(left + self.square // 2, top + self.square // 2)
+                # The lower left corner: the board control's background covers the upper left
+                # one of the first square (2 x 3 pixels at the reference scale, 4 x 4 at 120 DPI).
+                corner = screen.pixel(left + 3, top + self.square - 4)
+                inside = screen.pixel(left + 5, top + self.square - 6)
+                if corner == YELLOW and inside == own and not cursor:
                     cursor = (c, r)
                     corner = own
                 if corner != own:
@@ -343,7 +383,8 @@ class Game:
         self.session.xdotool("mousemove", "--sync", ox + x, oy + y, "click", "1")
 
     def click_square(self, col, row):
-        self.click_client(MARGIN + SQUARE * col + SQUARE // 2, MARGIN + SQUARE * row + SQUARE // 2)
+        m, s = self.margin, self.square
+        self.click_client(m + s * col + s // 2, m + s * row + s // 2)
 
     def key(self, *keys):
         self.session.xdotool("key", *keys)

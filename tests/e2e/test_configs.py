@@ -1,0 +1,263 @@
+"""The Windows program in a real window under Wine, in configurations other than the reference
+one: the system languages that give other code pages, the display scales, and a Wine prefix as
+`wineboot -i` makes it, with Wine's own fonts.
+
+Run one group:  python3 test_configs.py LocaleTest    (CTest runs each configuration as one test)
+Environment:    as test_window.py, and for the group:
+  LocaleTest         VORELA_LOCALE (a Unix locale, e.g. ru_RU.UTF-8), VORELA_ACP (the code page
+                     Wine must take from it), VORELA_DRIVER (WindowDriver.exe)
+  ScaleTest          VORELA_DPI (the display's dots per inch), VORELA_DRIVER; the prefix is one
+                     as `wineboot -i` makes it, with Marlett for the caption buttons; it gets the
+                     scale and a virtual desktop of 1920 x 1080 here
+  DefaultPrefixTest  the prefix made by `wineboot -i` alone: no virtual desktop, Wine's fonts
+"""
+
+import os
+import subprocess
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gamewindow import BOXES, INITIAL_BOARD, Session  # noqa: E402
+from test_window import (EXE, EXPECT, PREFIX, PROBE, SHOTS, WindowTest,  # noqa: E402
+                         expected_click, labels_for)
+
+DRIVER = os.environ.get("VORELA_DRIVER", "")
+
+# The four sides of a square: the client point on the square's first or last pixel column or row
+# (at the middle of the other axis), the point one pixel outside it, and the neighbour there.
+SIDES = ["left", "right", "top", "bottom"]
+
+
+def side_points(margin, square, col, row, side):
+    """(point just inside, point just outside, neighbour's (col, row)) of a side of a square."""
+    left, top = margin + square * col, margin + square * row
+    mid_x, mid_y = left + square // 2, top + square // 2
+    return {
+        "left": ((left, mid_y), (left - 1, mid_y), (col - 1, row)),
+        "right": ((left + square - 1, mid_y), (left + square, mid_y), (col + 1, row)),
+        "top": ((mid_x, top), (mid_x, top - 1), (col, row - 1)),
+        "bottom": ((mid_x, top + square - 1), (mid_x, top + square), (col, row + 1)),
+    }[side]
+
+
+class ConfiguredTest(WindowTest):
+    """A window test whose session is set up by the class: `session_args` for the Session."""
+
+    session_args = {}
+    prefix = PREFIX
+
+    @classmethod
+    def setUpClass(cls):
+        for name, value in [("VORELA_EXE", EXE), ("VORELA_PROBE", PROBE),
+                            ("VORELA_EXPECT", EXPECT), ("VORELA_DRIVER", DRIVER),
+                            ("VORELA_E2E_PREFIX", cls.prefix)]:
+            if not value:
+                raise RuntimeError(name + " is not set (the test's CMake sets it)")
+        cls.session = Session(EXE, PROBE, cls.prefix, SHOTS, **cls.session_args).__enter__()
+
+    def driver(self, *args):
+        """Runs WindowDriver.exe in the session; returns its status and its output."""
+        out = subprocess.run(["wine", DRIVER] + [str(a) for a in args], env=self.session.env,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        return out.returncode, out.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+
+    def report_geometry(self, what):
+        p = self.game.probe()
+        base = p.base_units
+        print("%s: base units %d x %d, client %d x %d, window %d x %d, board margin %d, square "
+              "%d, disc inset %d, labels at %s and %s"
+              % ((what,) + base + p.client + (p.window[2] - p.window[0], p.window[3] - p.window[1],
+                 self.game.margin, self.game.square, self.game.inset, p.label_rects[1001],
+                 p.label_rects[1002])))
+        return p
+
+    def assertLayout(self, p, what):
+        """The labels lie below the board and inside the client area."""
+        board_end = self.game.margin + 8 * self.game.square
+        for cid in (1001, 1002):
+            left, top, right, bottom = p.label_rects[cid]
+            self.assertGreater(top, board_end - 1,
+                               "%s: label %d starts below the board's last row (%d)"
+                               % (what, cid, board_end - 1))
+            self.assertTrue(right <= p.client[0] and bottom <= p.client[1],
+                            "%s: label %d %s lies inside the client area %s"
+                            % (what, cid, p.label_rects[cid], p.client))
+
+    def assertClicksMapToSquares(self, what, by):
+        """A click one pixel outside a side of a legal square lands on the neighbour there (an
+        occupied or illegal square: one box, no change); a click on the first or last pixel
+        column or row of a legal square plays that square (as the game library predicts, which
+        differs from the neighbour's answer). Returns the board after the four moves."""
+        m, s = self.game.margin, self.game.square
+        board = INITIAL_BOARD
+
+        def legal(board, col, row):
+            return 0 <= col < 8 and 0 <= row < 8 and board[8 * row + col] == "." and \
+                expected_click(self.depth, self.strategy, board, col, row)[0] == []
+
+        def on_board(col, row):
+            return 0 <= col < 8 and 0 <= row < 8
+
+        for side in SIDES:
+            square = next(((i % 8, i // 8) for i in range(64)
+                           if legal(board, i % 8, i // 8)
+                           and on_board(*side_points(m, s, i % 8, i // 8, side)[2])
+                           and expected_click(self.depth, self.strategy, board,
+                                              *side_points(m, s, i % 8, i // 8, side)[2])[0]
+                           == ["invalid"]), None)
+            self.assertIsNotNone(square, "%s: a legal square with an invalid neighbour on its %s"
+                                 % (what, side))
+            _, outside, neighbour = side_points(m, s, square[0], square[1], side)
+            name = "%s: click one pixel %s of %s, on %s" % (what, side, square, neighbour)
+            self.game.click_client(*outside)
+            box = self.game.wait_box()
+            self.assertBox(box, "invalid", name)
+            self.game.answer_box(box, by)
+            self.assertTrue(self.game.no_box_for(0.5), name + ": exactly one box")
+            self.assertEqual(self.game.board(), board, name + ": the board is unchanged")
+
+        for side in SIDES:
+            square = next(((i % 8, i // 8) for i in range(64)
+                           if legal(board, i % 8, i // 8)
+                           and on_board(*side_points(m, s, i % 8, i // 8, side)[2])), None)
+            self.assertIsNotNone(square, "%s: a legal square with a neighbour on its %s"
+                                 % (what, side))
+            inside, _, neighbour = side_points(m, s, square[0], square[1], side)
+            self.assertNotEqual(expected_click(self.depth, self.strategy, board, *square),
+                                expected_click(self.depth, self.strategy, board, *neighbour),
+                                "%s and its neighbour %s get different answers" % (square, neighbour))
+            board = self.play(square[0], square[1], "%s: click on the %s pixel %s of %s"
+                              % (what, side, inside, square), by=by,
+                              move=lambda col, row: self.game.click_client(*inside))
+        return board
+
+
+class LocaleTest(ConfiguredTest):
+    """The game under a system language whose code page is not the texts' own: every text reads
+    the same, letter for letter."""
+
+    locale = os.environ.get("VORELA_LOCALE", "")
+    session_args = {"locale": locale}
+
+    def test_texts_under_the_system_code_page(self):
+        what = "%s, code page %s" % (self.locale, os.environ.get("VORELA_ACP"))
+        p = self.game.probe()
+        self.assertEqual(p.acp, int(os.environ.get("VORELA_ACP", "0")),
+                         "%s: the code page Wine takes from the locale" % what)
+        self.assertEqual((p.player_label, p.cpu_label), labels_for(INITIAL_BOARD),
+                         what + ": labels")
+
+        # An occupied square: the warning box, read through the probe.
+        self.game.click_square(3, 3)
+        box = self.game.wait_box()
+        # The button is the system's own, in the system's language ("ОК" in Russian).
+        self.assertEqual((box[1], box[2]), BOXES["invalid"], what + ": click on an occupied square")
+        self.game.answer_box(box)
+
+        # A whole game by the window driver: every box and both labels after every input,
+        # compared letter for letter with the texts of the rules.
+        status, out = self.driver("soak", 1, 7)
+        print(out)
+        self.assertEqual(status, 0, what + ": the window driver's game")
+        for caption, text in [BOXES["invalid"], BOXES["game-over"], ("Créditos", "Grupo: ")]:
+            self.assertIn("x [%s] %s\n" % (caption, text), out,
+                          "%s: the driver saw and checked the box [%s] %s"
+                          % (what, caption, text))
+
+        # The credits box, read through the probe.
+        self.game.pick(3, 0)
+        box = self.game.wait_box()
+        self.assertEqual((box[1], box[2].split("\n")[0]), ("Créditos", "Grupo: "),
+                         what + ": credits box")
+        self.game.answer_box(box)
+
+
+def configure_scale(prefix, dpi, desktop):
+    """Sets the display's dots per inch of a prefix and puts its windows into a virtual desktop
+    of the size `desktop`, before its session starts. Wine 8 takes the scale from
+    HKCU\\Control Panel\\Desktop, LogPixels, and falls back to the value under
+    HKLM\\...\\Hardware Profiles\\Current\\Software\\Fonts; both are set, so the two never
+    disagree."""
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+               WINEARCH="win64")
+    env.pop("DISPLAY", None)
+    reg = os.path.join(prefix, "drive_c", "vorela-scale.reg")
+    with open(reg, "w", newline="\r\n") as f:
+        f.write("REGEDIT4\n\n"
+                "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"LogPixels\"=dword:%08x\n\n"
+                "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Hardware Profiles\\Current\\"
+                "Software\\Fonts]\n\"LogPixels\"=dword:%08x\n\n"
+                "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n\"Desktop\"=\"Default\"\n\n"
+                "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n\"Default\"=\"%dx%d\"\n"
+                % ((dpi, dpi) + desktop))
+    subprocess.run(["wine", "regedit", "/S", "C:\\vorela-scale.reg"], env=env, check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=120)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+    os.unlink(reg)
+
+
+class ScaleTest(ConfiguredTest):
+    """The game at a display scale above 100 %, with Wine's own fonts, which follow the scale
+    (the reference prefix's bitmap font stops growing at 144 DPI): the board follows the
+    dialog's base units, the pixels on the screen and the clicks agree with it, the labels lie
+    below the board inside the window, and the window fits a 1920 x 1080 screen."""
+
+    dpi = int(os.environ.get("VORELA_DPI", "96"))
+    screen = (1920, 1080)
+    session_args = {"size": screen}
+
+    @classmethod
+    def setUpClass(cls):
+        if cls.prefix:
+            configure_scale(cls.prefix, cls.dpi, cls.screen)
+        super().setUpClass()
+
+    def test_board_clicks_and_window_at_the_scale(self):
+        what = "%d DPI" % self.dpi
+        # The window has shown the first position at the board's scaled squares (start_game
+        # waits for it on the screen).
+        p = self.report_geometry(what)
+        self.assertGreater(self.game.square, 30, what + ": the squares are larger than at 96 DPI")
+        self.assertLayout(p, what)
+        left, top, right, bottom = p.window
+        self.assertTrue(right - left <= self.screen[0] and bottom - top <= self.screen[1],
+                        "%s: the window, frame included, %s fits the screen" % (what, p.window))
+
+        board = self.assertClicksMapToSquares(what, "keys")
+        board = self.play(*self.first_legal_move(board), what=what + ": a square's centre")
+        self.game.shot("scale-%d-mid-game" % self.dpi)
+
+        # The window is told that it moved to a display of another scale, from inside the
+        # Wine session (the rectangle must lie in the game's memory): it takes the rectangle it
+        # is given and draws the board in it.
+        self.game.pick(0, 0)
+        self.assertBoard(INITIAL_BOARD, what + ": new game")
+        status, out = self.driver("dpichanged", self.dpi + 48)
+        print(out)
+        self.assertEqual(status, 0, what + ": the window after a display scale change")
+        self.game.shot("scale-%d-after-dpi-change" % self.dpi)
+
+
+class DefaultPrefixTest(ConfiguredTest):
+    """The game in a prefix as `wineboot -i` makes it: Wine's own fonts, no virtual desktop, no
+    window manager. The layout differs from the reference one; the board and the clicks must
+    still agree with what is drawn."""
+
+    session_args = {"virtual_desktop": False}
+
+    def test_layout_and_clicks_with_wines_fonts(self):
+        what = "default prefix"
+        p = self.report_geometry(what)
+        self.assertLayout(p, what)
+        # Without a window manager the keyboard focus is not to be relied on: boxes are
+        # answered with the mouse.
+        board = self.assertClicksMapToSquares(what, "mouse")
+        self.play(*self.first_legal_move(board), what=what + ": a square's centre", by="mouse")
+        self.game.shot("default-prefix")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1] + sys.argv[1:], verbosity=2)
