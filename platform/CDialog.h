@@ -9,7 +9,8 @@ public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr)
         : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
 
-    // Creates the window from the template with its menu bar and controls, calls OnInitDialog,
+    // Creates the window from the template with its menu bar and controls (the client area at least
+    // the template's size, also where the menu bar takes two lines), calls OnInitDialog,
     // dispatches the window's messages until the dialog is ended, destroys the window and returns
     // the end code (-1 if the window could not be created).
     INT_PTR DoModal();

@@ -11,6 +11,8 @@
 #include "CWnd.h"
 #include "Utf16.h"
 
+#include <cstring>
+
 namespace {
 
 // Controls of a class with CS_PARENTDC draw with their parent's clipping on Windows. Some systems
@@ -48,6 +50,37 @@ bool ReturnsResultDirectly(UINT message) {
     }
 }
 
+// The dialog manager sizes a dialog's window for a menu bar of one line. Where the bar wraps onto
+// a second line (its font outgrows the dialog's, at a high display scale), the client area comes
+// out shorter than the template's, and the lowest controls are cut off: the window grows by what
+// is missing, before it is shown.
+void FitClientToTemplate(HWND hWnd, UINT templateId) {
+    HINSTANCE module = AfxGetInstanceHandle();
+    HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(5));
+    HGLOBAL handle = resource ? ::LoadResource(module, resource) : nullptr;
+    const auto* data = static_cast<const BYTE*>(handle ? ::LockResource(handle) : nullptr);
+    if (!data || ::SizeofResource(module, resource) < 26)
+        return;
+    // The size in dialog units: after the header of an extended template (marked by 0xFFFF in
+    // its second word), or of a plain one.
+    const bool extended = data[2] == 0xFF && data[3] == 0xFF;
+    short size[2];
+    std::memcpy(size, data + (extended ? 22 : 14), sizeof size);
+    RECT wanted{0, 0, size[0], size[1]};
+    ::MapDialogRect(hWnd, &wanted);
+    RECT client;
+    RECT frame;
+    ::GetClientRect(hWnd, &client);
+    ::GetWindowRect(hWnd, &frame);
+    const int missingX = wanted.right - client.right;
+    const int missingY = wanted.bottom - client.bottom;
+    if (missingX <= 0 && missingY <= 0)
+        return;
+    ::SetWindowPos(hWnd, nullptr, 0, 0, frame.right - frame.left + (missingX > 0 ? missingX : 0),
+                   frame.bottom - frame.top + (missingY > 0 ? missingY : 0),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // A handler's call of the default processing (CWnd::Default) hands its message to the dialog
 // manager, DefDlgProc, which first offers it to the dialog procedure again: that call is answered
 // "not handled" at once, so the dialog manager goes on with its own processing.
@@ -66,8 +99,10 @@ INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
     if (message == WM_INITDIALOG && !wnd) {
-        wnd = reinterpret_cast<CDialog*>(lParam);
-        wnd->AttachPermanent(hWnd);
+        auto* dialog = reinterpret_cast<CDialog*>(lParam);
+        dialog->AttachPermanent(hWnd);
+        FitClientToTemplate(hWnd, dialog->m_nIDTemplate);
+        wnd = dialog;
     }
     if (!wnd)
         return FALSE;

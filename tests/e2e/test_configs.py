@@ -200,10 +200,11 @@ def configure_scale(prefix, dpi, desktop):
 
 
 class ScaleTest(ConfiguredTest):
-    """The game at a display scale above 100 %, with Wine's own fonts, which follow the scale
-    (the reference prefix's bitmap font stops growing at 144 DPI): the board follows the
-    dialog's base units, the pixels on the screen and the clicks agree with it, the labels lie
-    below the board inside the window, and the window fits a 1920 x 1080 screen."""
+    """The game at a display scale above 100 %, with the prefix's fonts: Wine's own, which follow
+    the scale, or the tests' reference ones, whose bitmap dialog font stops growing at 144 DPI
+    while the menu bar's goes on and wraps: the board follows the dialog's base units, the
+    pixels on the screen and the clicks agree with it, the labels lie below the board inside
+    the window, and the window fits a 1920 x 1080 screen."""
 
     dpi = int(os.environ.get("VORELA_DPI", "96"))
     screen = (1920, 1080)
@@ -228,7 +229,7 @@ class ScaleTest(ConfiguredTest):
 
         board = self.assertClicksMapToSquares(what, "keys")
         board = self.play(*self.first_legal_move(board), what=what + ": a square's centre")
-        self.game.shot("scale-%d-mid-game" % self.dpi)
+        self.game.shot("scale-%d-%s-mid-game" % (self.dpi, os.path.basename(self.prefix)))
 
         # The window is told that it moved to a display of another scale, from inside the
         # Wine session (the rectangle must lie in the game's memory): it takes the rectangle it
@@ -238,7 +239,7 @@ class ScaleTest(ConfiguredTest):
         status, out = self.driver("dpichanged", self.dpi + 48)
         print(out)
         self.assertEqual(status, 0, what + ": the window after a display scale change")
-        self.game.shot("scale-%d-after-dpi-change" % self.dpi)
+        self.game.shot("scale-%d-%s-after-dpi-change" % (self.dpi, os.path.basename(self.prefix)))
 
 
 class DefaultPrefixTest(ConfiguredTest):
