@@ -31,6 +31,9 @@ struct HWND__ {
     int baseUnitY = 0;
     int dpi = 96;
 
+    // Dialog units in pixels at the window's base units, rounded as the dialog manager rounds.
+    int PixelsX(int units) const;
+    int PixelsY(int units) const;
     // Places the controls from their dialog units at the window's base units.
     void LayOutControls();
     std::string text;

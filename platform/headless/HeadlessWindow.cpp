@@ -78,12 +78,20 @@ HMENU__::Item* HMENU__::Find(UINT commandId) {
     return nullptr;
 }
 
+int HWND__::PixelsX(int units) const {
+    return MulDiv(units, baseUnitX, 4);
+}
+
+int HWND__::PixelsY(int units) const {
+    return MulDiv(units, baseUnitY, 8);
+}
+
 void HWND__::LayOutControls() {
     for (auto& child : children) {
-        const int x = MulDiv(child->units.left, baseUnitX, 4);
-        const int y = MulDiv(child->units.top, baseUnitY, 8);
-        child->clientWidth = MulDiv(child->units.right, baseUnitX, 4);
-        child->clientHeight = MulDiv(child->units.bottom, baseUnitY, 8);
+        const int x = PixelsX(child->units.left);
+        const int y = PixelsY(child->units.top);
+        child->clientWidth = PixelsX(child->units.right);
+        child->clientHeight = PixelsY(child->units.bottom);
         child->rect = CRect(x, y, x + child->clientWidth, y + child->clientHeight);
     }
 }
@@ -342,10 +350,10 @@ INT_PTR CDialog::DoModal() {
 void CDialog::MapDialogRect(LPRECT rect) const {
     if (!m_hWnd || !rect)
         return;
-    rect->left = MulDiv(rect->left, m_hWnd->baseUnitX, 4);
-    rect->right = MulDiv(rect->right, m_hWnd->baseUnitX, 4);
-    rect->top = MulDiv(rect->top, m_hWnd->baseUnitY, 8);
-    rect->bottom = MulDiv(rect->bottom, m_hWnd->baseUnitY, 8);
+    rect->left = m_hWnd->PixelsX(rect->left);
+    rect->right = m_hWnd->PixelsX(rect->right);
+    rect->top = m_hWnd->PixelsY(rect->top);
+    rect->bottom = m_hWnd->PixelsY(rect->bottom);
 }
 
 void CDialog::EndDialog(int result) {
@@ -407,8 +415,8 @@ bool Open(CDialog& dlg) {
     wnd->text = source->caption ? source->caption : "";
     wnd->baseUnitX = g_baseUnitX;
     wnd->baseUnitY = g_baseUnitY;
-    wnd->clientWidth = MulDiv(source->width, g_baseUnitX, 4);
-    wnd->clientHeight = MulDiv(source->height, g_baseUnitY, 8);
+    wnd->clientWidth = wnd->PixelsX(source->width);
+    wnd->clientHeight = wnd->PixelsY(source->height);
     for (const auto& menu : resources.menus)
         if (source->menuId != 0 && menu.id == source->menuId)
             wnd->menu = BuildMenu(menu.items);
