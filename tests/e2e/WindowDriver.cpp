@@ -12,9 +12,10 @@
 //       (captions and texts) against the rules, the board read from the screen's pixels and the
 //       two labels read from their controls. The first difference stops the run. Exit status 0
 //       when every check held, 1 on a difference, 2 on bad arguments or no game window.
-//   WindowDriver dpichanged DPI [local]
+//   WindowDriver dpichanged DPI
 //       tells the window that it moved to a display of DPI dots per inch (WM_DPICHANGED with a
-//       suggested rectangle placed in the game's process, or with "local" in the driver's own);
+//       suggested rectangle placed in the game's process: Wine passes the message's pointer on
+//       as it is, so a rectangle in the driver's own memory would not reach the game);
 //       checks that the window takes the rectangle and shows the board and the labels in it.
 //   WindowDriver latency CLICKS SEED
 //       per setting, CLICKS clicks on legal squares of random games, each timed from the sent
@@ -453,7 +454,7 @@ public:
     }
 
     int Soak(long games);
-    int DpiChanged(int dpi, bool remote);
+    int DpiChanged(int dpi);
     int Latency(long clicks);
 
 private:
@@ -933,7 +934,7 @@ int Driver::Latency(long clicks) {
 // rectangle for it (here moved and scaled against the current display's resolution) whose
 // address is valid in the game's process. The window must take the rectangle and show the board
 // and the labels in it.
-int Driver::DpiChanged(int dpi, bool remote) {
+int Driver::DpiChanged(int dpi) {
     RECT before;
     GetWindowRect(m_game, &before);
     HDC screen = GetDC(nullptr);
@@ -947,27 +948,22 @@ int Driver::DpiChanged(int dpi, bool remote) {
                 suggested.top, suggested.right, suggested.bottom, dpi);
     std::fflush(stdout);
 
-    LPARAM address = reinterpret_cast<LPARAM>(&suggested);
-    void* copy = nullptr;
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, m_pid);
-    if (remote) {
-        copy = process ? VirtualAllocEx(process, nullptr, sizeof suggested,
-                                        MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
-                       : nullptr;
-        if (!copy || !WriteProcessMemory(process, copy, &suggested, sizeof suggested, nullptr)) {
-            std::printf("the rectangle cannot be placed in the game's process (error %lu)\n",
-                        GetLastError());
-            return 2;
-        }
-        address = reinterpret_cast<LPARAM>(copy);
+    void* copy = process ? VirtualAllocEx(process, nullptr, sizeof suggested,
+                                          MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                         : nullptr;
+    if (!copy || !WriteProcessMemory(process, copy, &suggested, sizeof suggested, nullptr)) {
+        std::printf("the rectangle cannot be placed in the game's process (error %lu)\n",
+                    GetLastError());
+        if (process)
+            CloseHandle(process);
+        return 2;
     }
     ++m_inputs;
     Note("display scale change to " + std::to_string(dpi) + " dpi");
-    const bool answered = Send(WM_DPICHANGED, MAKEWPARAM(dpi, dpi), address);
-    if (copy)
-        VirtualFreeEx(process, copy, 0, MEM_RELEASE);
-    if (process)
-        CloseHandle(process);
+    const bool answered = Send(WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(copy));
+    VirtualFreeEx(process, copy, 0, MEM_RELEASE);
+    CloseHandle(process);
     if (!answered)
         return Fail("the display scale change was not answered in time"), 1;
     RECT after;
@@ -988,7 +984,7 @@ int main(int argc, char** argv) {
     if (!dpiChanged && (argc != 4 || (std::strcmp(argv[1], "soak") != 0 &&
                                       std::strcmp(argv[1], "latency") != 0))) {
         std::fprintf(stderr, "usage: WindowDriver soak GAMES SEED | latency CLICKS SEED | "
-                             "dpichanged DPI [local]\n");
+                             "dpichanged DPI\n");
         return 2;
     }
     const long count = std::atol(argv[2]);
@@ -1012,8 +1008,7 @@ int main(int argc, char** argv) {
     }
     Driver driver(game, seed);
     if (dpiChanged)
-        return driver.DpiChanged(static_cast<int>(count),
-                                 argc < 4 || std::strcmp(argv[3], "local") != 0);
+        return driver.DpiChanged(static_cast<int>(count));
     std::printf("%s: %ld %s, seed %u (code page %u)\n", argv[1], count,
                 argv[1][0] == 's' ? "games" : "clicks per setting", seed, GetACP());
     std::fflush(stdout);
