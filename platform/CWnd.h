@@ -9,8 +9,12 @@
 //   control's window belongs to the parent window.
 // - GetMenu and GetSystemMenu return wrappers held by the CWnd; the menus belong to the window.
 // - GetDC returns a CDC owned by the layer until ReleaseDC (see CDC.h).
+// - SetAccessibleGrid: the back end keeps what the screen readers hold of the window (m_accessible);
+//   it lets go of the grid when the window goes, and what the readers still hold then answers
+//   that the element is gone.
 #pragma once
 
+#include "AccessibleGrid.h"
 #include "CCmdTarget.h"
 #include "CMenu.h"
 #include "CPoint.h"
@@ -70,6 +74,23 @@ public:
     // Moves and sizes the window (frame included; screen coordinates for a top-level window).
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
 
+    // Screen readers (UI Automation on Windows). The window shows `grid` to them as one element
+    // with a child element for each cell, until the window goes or the grid is set to null; the grid
+    // must live as long as it is set.
+    void SetAccessibleGrid(AccessibleGrid* grid);
+    // Whether any screen reader or other accessibility client listens to the program now: what is
+    // only for them need not be computed otherwise.
+    BOOL AccessibleClientsListening() const;
+    // Tells the readers that the focused cell moved (a focus event on it), if the window has the
+    // keyboard focus and the grid has a focused cell.
+    void AccessibleFocusChanged();
+    // Tells the readers that cells may have changed: each cell whose name differs from what they
+    // were last told raises a name-change event.
+    void AccessibleCellsChanged();
+    // Has the readers speak `text` as the outcome of an action (a notification), where the system
+    // can; elsewhere nothing happens.
+    void AccessibleAnnounce(LPCSTR text);
+
     // Destroys the window; the object stays.
     BOOL DestroyWindow();
 
@@ -112,8 +133,15 @@ private:
     CMenu m_menuBar;
     CMenu m_systemMenu;
     std::vector<std::unique_ptr<CWnd>> m_children;
+    // The back end's side of SetAccessibleGrid: what the readers hold of this window.
+    struct AccessibleState;
+    std::shared_ptr<AccessibleState> m_accessible;
 
     CWnd* WrapChild(HWND child);
-    // What goes when the window goes: the handle map entry and the control wrappers.
+    // What goes when the window goes: the handle map entry, the control wrappers and what the
+    // screen readers hold of the window.
     void OnWindowGone();
+    // The back end lets go of the grid; the elements the readers still hold answer that they are
+    // gone.
+    void ReleaseAccessible();
 };
