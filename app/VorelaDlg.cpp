@@ -5,6 +5,7 @@
 #include "Credits.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +30,16 @@ const char kTextAboutVersion[] = "Versão ";
 
 const char kFormatCpuScore[] = "Pontuação da CPU: %d";
 const char kFormatPlayerScore[] = "Pontuação do Jogador: %d";
+
+// What screen readers hear: the board, each square's content, the computer's move.
+const char kAccessibleBoard[] = "Tabuleiro";
+const char kFormatSquare[] = "%c%d";
+const char kFormatSquareContent[] = "%s: %s";
+const char kContentEmpty[] = "vazia";
+const char kContentEmptyPlayable[] = "vazia, jogada possível";
+const char kContentPlayer[] = "vermelha";
+const char kContentCpu[] = "azul";
+const char kFormatComputerMove[] = "Computador jogou %s. Jogador: %d, CPU: %d.";
 
 // The menu items of each setting, in menu order: the order their check marks are set in.
 constexpr UINT kLevelItems[] = {ID_FACIL, ID_MEDIO, ID_DIFICIL};
@@ -93,6 +104,7 @@ BOOL CVorelaDlg::OnInitDialog() {
     SetIcon(m_hIcon, FALSE);
 
     StartFirstGame();
+    SetAccessibleGrid(this);
     Invalidate(TRUE);
     // The window takes the focus itself when it is shown and keeps it (OnSetFocus): the board keys
     // go to the window. The default would give it to the first label.
@@ -248,7 +260,8 @@ BOOL CVorelaDlg::PlaySquare(int col, int row) {
         } else {
             m_nTurn = kCpu;
             Invalidate(TRUE);
-            if (!Minimax(kCpu, 0, 0, -1)) {
+            if (!PlayComputerMove()) {
+                AccessibleCellsChanged();
                 MessageBox(kTextCpuPasses, kCaptionInfo, MB_OK);
                 m_nTurn = kPlayer;
                 CountMobility();
@@ -264,7 +277,7 @@ BOOL CVorelaDlg::PlaySquare(int col, int row) {
             while (m_nPlayerMobility == 0) {
                 MessageBox(kTextPlayerPasses, kCaptionInfo, MB_OK);
                 m_nTurn = kCpu;
-                if (!Minimax(kCpu, 0, 0, -1)) {
+                if (!PlayComputerMove()) {
                     Invalidate(TRUE);
                     MessageBox(kTextGameEnd, kCaptionInfo, MB_OK);
                     m_bGameOver = true;
@@ -277,6 +290,8 @@ BOOL CVorelaDlg::PlaySquare(int col, int row) {
         }
     }
 
+    // The squares the human may move on now, after a pass of the computer.
+    AccessibleCellsChanged();
     Invalidate(TRUE);
     return TRUE;
 }
@@ -322,9 +337,11 @@ void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     }
 
     if (!m_bCursorShown) {
-        // The player sees the square before a key moves the cursor or plays it.
+        // The player sees the square before a key moves the cursor or plays it; a screen reader
+        // speaks it.
         m_bCursorShown = true;
         Invalidate(FALSE);
+        AccessibleFocusChanged();
         return;
     }
     if (key == VK_SPACE) {
@@ -334,6 +351,7 @@ void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         m_nCursorRow = row;
         // Every square is drawn again, so nothing needs erasing.
         Invalidate(FALSE);
+        AccessibleFocusChanged();
     }
 }
 
@@ -344,6 +362,121 @@ void CVorelaDlg::OnSetFocus(HWND) {
 
 UINT CVorelaDlg::OnGetDlgCode() {
     return CDialog::OnGetDlgCode() | DLGC_WANTARROWS;
+}
+
+// ---- Screen readers ----
+
+CString CVorelaDlg::SquareName(int col, int row) {
+    CString name;
+    name.Format(kFormatSquare, 'a' + col, row + 1);
+    return name;
+}
+
+bool CVorelaDlg::IsPlayerMoveNow(int col, int row) {
+    if (m_bGameOver || m_nTurn != kPlayer || m_board[col][row] != kEmpty)
+        return false;
+    // The move rule on a copy: the game board stays as it is.
+    Board trial;
+    std::memcpy(trial, m_board, sizeof trial);
+    trial[col][row] = kPlayer;
+    return ApplyMoveOn(col, row, trial) != 0;
+}
+
+CString CVorelaDlg::SquareDescription(int col, int row) {
+    const int cell = m_board[col][row];
+    const char* content = cell == kCpu                ? kContentCpu
+                          : cell == kPlayer           ? kContentPlayer
+                          : IsPlayerMoveNow(col, row) ? kContentEmptyPlayable
+                                                      : kContentEmpty;
+    CString description;
+    description.Format(kFormatSquareContent, static_cast<LPCSTR>(SquareName(col, row)), content);
+    return description;
+}
+
+CString CVorelaDlg::ComputerMoveAnnouncement(int col, int row) const {
+    int cpu = 0;
+    int player = 0;
+    for (const auto& column : m_board)
+        for (int cell : column) {
+            cpu += cell == kCpu;
+            player += cell == kPlayer;
+        }
+    CString text;
+    text.Format(kFormatComputerMove, static_cast<LPCSTR>(SquareName(col, row)), player, cpu);
+    return text;
+}
+
+int CVorelaDlg::PlayComputerMove() {
+    if (!AccessibleClientsListening())
+        return Minimax(kCpu, 0, 0, -1);
+    Board before;
+    std::memcpy(before, m_board, sizeof before);
+    const int moved = Minimax(kCpu, 0, 0, -1);
+    if (moved)
+        TellComputerMove(before);
+    return moved;
+}
+
+void CVorelaDlg::TellComputerMove(const Board& before) {
+    AccessibleCellsChanged();
+    // The computer's disc is the one on a square that was empty.
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            if (before[c][r] == kEmpty && m_board[c][r] == kCpu) {
+                AccessibleAnnounce(ComputerMoveAnnouncement(c, r));
+                return;
+            }
+}
+
+CString CVorelaDlg::AccessibleGridName() {
+    return kAccessibleBoard;
+}
+
+CRect CVorelaDlg::AccessibleGridRect() {
+    const BoardGeometry g = Geometry();
+    return CRect(g.Edge(0), g.Edge(0), g.Edge(8), g.Edge(8));
+}
+
+int CVorelaDlg::AccessibleRowCount() {
+    return 8;
+}
+
+int CVorelaDlg::AccessibleColumnCount() {
+    return 8;
+}
+
+CString CVorelaDlg::AccessibleCellName(int row, int column) {
+    return SquareDescription(column, row);
+}
+
+CRect CVorelaDlg::AccessibleCellRect(int row, int column) {
+    const BoardGeometry g = Geometry();
+    return CRect(g.Edge(column), g.Edge(row), g.Edge(column + 1), g.Edge(row + 1));
+}
+
+bool CVorelaDlg::AccessibleFocusedCell(int* row, int* column) {
+    if (!m_bCursorShown)
+        return false;
+    *row = m_nCursorRow;
+    *column = m_nCursorCol;
+    return true;
+}
+
+void CVorelaDlg::AccessibleFocusCell(int row, int column) {
+    if (row < 0 || row > 7 || column < 0 || column > 7)
+        return;
+    m_nCursorCol = column;
+    m_nCursorRow = row;
+    m_bCursorShown = true;
+    Invalidate(FALSE);
+    AccessibleFocusChanged();
+}
+
+void CVorelaDlg::AccessibleInvokeCell(int row, int column) {
+    if (row < 0 || row > 7 || column < 0 || column > 7)
+        return;
+    AccessibleFocusCell(row, column);
+    PlaySquare(column, row);
 }
 
 // ---- Display scale ----
@@ -415,13 +548,14 @@ template <std::size_t N> void CVorelaDlg::CheckOneOf(const UINT (&group)[N], UIN
 
 void CVorelaDlg::OnJogador() {
     ResetGame(kPlayer);
+    AccessibleCellsChanged();
     Invalidate(TRUE);
 }
 
 void CVorelaDlg::OnComputador() {
     ResetGame(kCpu);
     // In the initial position the computer always has a move.
-    Minimax(kCpu, 0, 0, -1);
+    PlayComputerMove();
     Invalidate(TRUE);
 }
 

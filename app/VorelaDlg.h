@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-class CVorelaDlg : public CDialog, public GameState {
+class CVorelaDlg : public CDialog, public GameState, private AccessibleGrid {
 public:
     explicit CVorelaDlg(CWnd* parent = nullptr);
     ~CVorelaDlg() override = default;
@@ -29,6 +29,18 @@ public:
     int m_nCursorCol = kCursorStartCol;
     int m_nCursorRow = kCursorStartRow;
     bool m_bCursorShown = false;
+
+    // What the window says to a screen reader, in the notation Reversi players use: column letters
+    // a to h from the left, row numbers 1 to 8 from the top ("d4").
+    static CString SquareName(int col, int row);
+    // A square and what lies on it: "d4: azul", "c4: vazia, jogada possível".
+    CString SquareDescription(int col, int row);
+    // What the computer's move on (col, row) did, with both disc counts:
+    // "Computador jogou f5. Jogador: 3, CPU: 3."
+    CString ComputerMoveAnnouncement(int col, int row) const;
+    // Whether the human may move on (col, row) now: the human's turn, the game running, the square
+    // empty and a disc would flip.
+    bool IsPlayerMoveNow(int col, int row);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -50,6 +62,27 @@ protected:
     // a repaint request, after which a click gets its default processing; FALSE when it ended the
     // game or was refused after the end.
     BOOL PlaySquare(int col, int row);
+
+    // The computer's move, Minimax(1, 0, 0, -1), with what a listening screen reader is told of it:
+    // the squares that changed and the square played. Returns what Minimax returns.
+    int PlayComputerMove();
+    // `before` is the board just before the computer's move.
+    void TellComputerMove(const Board& before);
+
+    // The board as screen readers see it: a grid of 8 rows and 8 columns whose cells are the
+    // squares, each named by SquareDescription; the focused cell is the cursor's while it shows.
+    CString AccessibleGridName() override;
+    CRect AccessibleGridRect() override;
+    int AccessibleRowCount() override;
+    int AccessibleColumnCount() override;
+    CString AccessibleCellName(int row, int column) override;
+    CRect AccessibleCellRect(int row, int column) override;
+    bool AccessibleFocusedCell(int* row, int* column) override;
+    // Called when a reader moves its focus to a square: the cursor goes there and shows.
+    void AccessibleFocusCell(int row, int column) override;
+    // Called when a reader acts on a square: the cursor goes there and the square is played, as
+    // the space bar plays it.
+    void AccessibleInvokeCell(int row, int column) override;
 
     // Called when the window gets the keyboard focus: it keeps it, so the keys come to it.
     void OnSetFocus(HWND previous);

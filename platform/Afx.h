@@ -1,6 +1,7 @@
 // The window layer, all in one include for the program's window code.
 #pragma once
 
+#include "AccessibleGrid.h"
 #include "CBrush.h"
 #include "CDC.h"
 #include "CDataExchange.h"

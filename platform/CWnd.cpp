@@ -41,6 +41,7 @@ void CWnd::OnWindowGone() {
         if (found != HandleMap().end() && found->second == this)
             HandleMap().erase(found);
     }
+    ReleaseAccessible();
     m_hWnd = nullptr;
     m_children.clear();
     m_menuBar.m_hMenu = nullptr;

@@ -9,7 +9,8 @@
 //   control's window belongs to the parent window.
 // - GetMenu and GetSystemMenu return wrappers held by the CWnd; the menus belong to the window.
 // - GetDC returns a CDC owned by the layer until ReleaseDC (see CDC.h).
-// - SetAccessibleGrid: the back end keeps what the screen readers hold of the window (m_accessible);
+// - SetAccessibleGrid: the back end keeps what the screen readers hold of the window
+// (m_accessible);
 //   it lets go of the grid when the window goes, and what the readers still hold then answers
 //   that the element is gone.
 #pragma once
@@ -75,9 +76,10 @@ public:
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
 
     // Screen readers (UI Automation on Windows). The window shows `grid` to them as one element
-    // with a child element for each cell, until the window goes or the grid is set to null; the grid
-    // must live as long as it is set.
+    // with a child element for each cell, until the window goes or the grid is set to null; the
+    // grid must live as long as it is set.
     void SetAccessibleGrid(AccessibleGrid* grid);
+    AccessibleGrid* GetAccessibleGrid() const;
     // Whether any screen reader or other accessibility client listens to the program now: what is
     // only for them need not be computed otherwise.
     BOOL AccessibleClientsListening() const;

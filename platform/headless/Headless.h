@@ -114,6 +114,10 @@ enum class EventKind {
     DrawIcon,      // window; rect: where (standard icon size); id: icon resource id
     EndDialog,     // window; id: the end code
     SetWindowPos,  // window; rect: the new window rectangle (screen coordinates)
+    // What screen readers are told, recorded only while one listens (SetReadersListening):
+    AccessibleFocus,      // window; id: the cell (row * columns + column); text: its name
+    AccessibleNameChange, // window; id: the cell; text: its new name; caption: the old one
+    AccessibleAnnounce,   // window; text: what is spoken
 };
 
 struct Event {
@@ -204,6 +208,38 @@ void SetClientSize(CWnd& wnd, int width, int height);
 // first repaint was served. If the dialog has not ended when the driver returns (or there is no
 // driver), the loop ends as if Escape had been pressed.
 void SetModalDriver(std::function<void(CDialog&)> driver);
+
+// ---- Screen readers ----
+
+// Whether a screen reader listens (AccessibleClientsListening). None until set, as on most
+// machines: then the window tells them nothing and no Accessible* event is recorded.
+void SetReadersListening(bool listening);
+
+// Whether the dialog has the keyboard focus (it has, until set otherwise).
+void SetFocused(CWnd& wnd, bool focused);
+
+// The window's grid as a screen reader reads it: asked of the grid now, as a reader asks.
+struct AccessibleCell {
+    int row = 0;
+    int column = 0;
+    std::string name;
+    CRect rect; // in the window's client coordinates
+};
+struct AccessibleTree {
+    bool present = false; // false if the window shows no grid
+    std::string name;
+    CRect rect;
+    int rows = 0;
+    int columns = 0;
+    std::vector<AccessibleCell> cells; // row by row, each from the left
+    int focused = -1;                  // index into cells of the focused element, or -1
+};
+AccessibleTree ReadAccessibleTree(CWnd& wnd);
+
+// A reader acts on a cell (Invoke) or moves the focus to it, as UI Automation delivers it: the
+// action runs from the window's message loop, after the reader's request has returned.
+void InvokeAccessibleCell(CWnd& wnd, int row, int column);
+void FocusAccessibleCell(CWnd& wnd, int row, int column);
 
 // Live objects, for leak checks between events: open drawing surfaces, brushes, windows.
 int OpenSurfaceCount();

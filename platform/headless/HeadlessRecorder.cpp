@@ -69,6 +69,12 @@ const char* KindName(EventKind kind) {
         return "DrawIcon";
     case EventKind::EndDialog:
         return "EndDialog";
+    case EventKind::AccessibleFocus:
+        return "AccessibleFocus";
+    case EventKind::AccessibleNameChange:
+        return "AccessibleNameChange";
+    case EventKind::AccessibleAnnounce:
+        return "AccessibleAnnounce";
     }
     return "?";
 }

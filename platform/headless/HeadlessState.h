@@ -40,6 +40,7 @@ struct HWND__ {
     bool paintPending = false;
     bool erasePending = false;
     bool iconic = false;
+    bool focused = true;
     bool ended = false;
     int endCode = -1;
     HICON bigIcon = nullptr;
