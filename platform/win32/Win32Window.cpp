@@ -10,6 +10,7 @@
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "Utf16.h"
+#include "Win32Accessibility.h"
 
 #include <cstring>
 
@@ -107,6 +108,11 @@ INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     if (!wnd)
         return FALSE;
     LRESULT result = 0;
+    // What the screen readers ask of the window and the cells they act on are the layer's own.
+    if (win32::HandleAccessibleMessage(hWnd, message, wParam, lParam, &result)) {
+        ::SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, result);
+        return TRUE;
+    }
     if (!wnd->OnWndMsg(message, wParam, lParam, &result))
         return FALSE;
     if (ReturnsResultDirectly(message))
