@@ -16,7 +16,10 @@
 //                                      window), a control's id, "other" or "none"
 //   acp <code page>                    the ANSI code page the game's texts are read in
 //   aware <how>                        the probe's own DPI awareness (DpiAware.h): its numbers are
-//                                      real pixels when "per-monitor-v2"
+//                                      real pixels when "per-monitor-v2" or "per-monitor";
+//                                      "unaware" when run as `WindowProbe unaware`, which declares
+//                                      none and so reads what a program of before per-monitor
+//                                      scales reads
 //   dpi <dots per inch>                the game window's scale (GetDpiForWindow; 0 where missing)
 //
 // With no game window it prints "none" and exits with status 3. The menu's check marks are not
@@ -27,6 +30,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,8 +108,9 @@ std::string OneLine(const std::wstring& text) {
 
 } // namespace
 
-int main() {
-    const char* aware = DeclareDpiAwareness();
+int main(int argc, char** argv) {
+    const bool unaware = argc > 1 && std::strcmp(argv[1], "unaware") == 0;
+    const char* aware = unaware ? "unaware" : DeclareDpiAwareness();
     std::vector<HWND> windows = TopLevelWindows();
     HWND game = nullptr;
     for (HWND hwnd : windows) {

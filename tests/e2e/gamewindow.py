@@ -199,8 +199,8 @@ class Session:
 
     # -- the tools ------------------------------------------------------------------------
 
-    def run_probe(self):
-        out = subprocess.run(["wine", self.probe_exe], env=self.env, stdin=subprocess.DEVNULL,
+    def run_probe(self, *args):
+        out = subprocess.run(["wine", self.probe_exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
         return out.stdout.decode("utf-8", "replace")
 
@@ -222,7 +222,8 @@ class Session:
         out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
                              text=True, check=True).stdout
         for line in out.splitlines():
-            if "Wine desktop" in line:
+            # "Wine desktop" (Wine 8), "Wine Desktop" (Wine 10).
+            if "wine desktop" in line.lower():
                 geometry = line.split()[-2]  # WxH+X+Y
                 _, x, y = geometry.replace("-", "+").split("+")
                 return int(x), int(y)
@@ -240,6 +241,8 @@ class Probe:
         self.boxes = []     # (handle, caption, text, buttons, button rectangle, box rectangle)
         self.popups = []    # rectangles of open drop-down menus
         self.focus = None   # "main", a control's id, "other" or "none"
+        self.aware = None   # the probe's DPI awareness: "per-monitor-v2" reads real pixels
+        self.dpi = None     # the game window's dots per inch (0: not to be asked)
         for line in text.splitlines():
             word, _, rest = line.partition(" ")
             if word == "acp":
@@ -268,6 +271,10 @@ class Probe:
                 self.popups.append(tuple(int(v) for v in rest.split()))
             elif word == "focus":
                 self.focus = rest
+            elif word == "aware":
+                self.aware = rest
+            elif word == "dpi":
+                self.dpi = int(rest)
 
     @property
     def player_label(self):
@@ -299,8 +306,10 @@ class Game:
         self.desktop = (0, 0)
         self.margin, self.square, self.inset = MARGIN, SQUARE, 5
 
-    def probe(self):
-        return Probe(self.session.run_probe())
+    def probe(self, *args):
+        """A reading of WindowProbe.exe; `"unaware"` reads as a program that declares no DPI
+        awareness."""
+        return Probe(self.session.run_probe(*args))
 
     def wait_ready(self, timeout=60):
         def shown():

@@ -8,7 +8,8 @@ Environment:    as test_window.py, and for the group:
                      Wine must take from it), VORELA_DRIVER (WindowDriver.exe)
   ScaleTest          VORELA_DPI (the display's dots per inch), VORELA_DRIVER; the prefix is one
                      as `wineboot -i` makes it, with Marlett for the caption buttons; it gets the
-                     scale and a virtual desktop of 1920 x 1080 here
+                     scale and a virtual desktop of 1920 x 1080 here; VORELA_DPI_VIRTUALISED=1
+                     where Wine scales the coordinates of programs unaware of the scale
   DefaultPrefixTest  the prefix made by `wineboot -i` alone: no virtual desktop, Wine's fonts
 """
 
@@ -24,6 +25,9 @@ from test_window import (EXE, EXPECT, PREFIX, PROBE, SHOTS, WindowTest,  # noqa:
                          expected_click, labels_for)
 
 DRIVER = os.environ.get("VORELA_DRIVER", "")
+# Whether the Wine under test scales the coordinates of a program that declares no DPI awareness,
+# as Windows 10 does (Wine 10: "1"), or gives every program real pixels (Wine 8).
+VIRTUALISED = os.environ.get("VORELA_DPI_VIRTUALISED") == "1"
 
 # The four sides of a square: the client point on the square's first or last pixel column or row
 # (at the middle of the other axis), the point one pixel outside it, and the neighbour there.
@@ -221,6 +225,7 @@ class ScaleTest(ConfiguredTest):
         # The window has shown the first position at the board's scaled squares (start_game
         # waits for it on the screen).
         p = self.report_geometry(what)
+        self.assertReadsRealPixels(p, what)
         self.assertGreater(self.game.square, 30, what + ": the squares are larger than at 96 DPI")
         self.assertLayout(p, what)
         left, top, right, bottom = p.window
@@ -240,6 +245,28 @@ class ScaleTest(ConfiguredTest):
         print(out)
         self.assertEqual(status, 0, what + ": the window after a display scale change")
         self.game.shot("scale-%d-%s-after-dpi-change" % (self.dpi, os.path.basename(self.prefix)))
+
+
+    def assertReadsRealPixels(self, p, what):
+        """The probe, aware of the scale, reads the window in real pixels, those the board was
+        found at on the screen; one unaware of it reads them scaled down to 96 DPI where Wine
+        virtualises the scale, and the same pixels where it does not."""
+        self.assertIn(p.aware, ("per-monitor-v2", "per-monitor"),
+                      what + ": the probe declares its awareness")
+        if p.dpi:
+            self.assertEqual(p.dpi, self.dpi, what + ": the window's scale")
+        unaware = self.game.probe("unaware")
+        print("%s: client %d x %d as read by the probe, %d x %d by one unaware of the scale"
+              % ((what,) + p.client + unaware.client))
+        self.assertEqual(unaware.aware, "unaware")
+        if VIRTUALISED:
+            scaled = tuple(v * 96 / self.dpi for v in p.client)
+            self.assertTrue(all(abs(a - b) <= 1 for a, b in zip(unaware.client, scaled)),
+                            "%s: an unaware reader gets the client %s scaled to 96 DPI, about %s"
+                            % (what, unaware.client, scaled))
+        else:
+            self.assertEqual(unaware.client, p.client,
+                             what + ": without virtualisation every reader gets real pixels")
 
 
 class DefaultPrefixTest(ConfiguredTest):
