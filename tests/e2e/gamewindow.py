@@ -9,6 +9,7 @@ ends every process that it started, also when a test fails.
 """
 
 import os
+import re
 import select
 import signal
 import subprocess
@@ -204,6 +205,13 @@ class Session:
                              capture_output=True, timeout=60)
         return out.stdout.decode("utf-8", "replace")
 
+    def run_uia_probe(self, probe, *args):
+        """Runs UiaProbe.exe (`probe`) with `args`; returns a UiaReading."""
+        out = subprocess.run(["wine", probe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60)
+        return UiaReading(out.stdout.decode("utf-8", "replace").replace("\r\n", "\n"),
+                          out.returncode)
+
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True, timeout=30)
 
@@ -294,6 +302,49 @@ class Probe:
         if width % 43:
             raise WindowError("client width %d is no multiple of 43" % width)
         return width // 43, bottom - top
+
+
+class UiaElement:
+    """One element as UiaProbe.exe prints it."""
+
+    def __init__(self, fields):
+        escapes = {"t": "\t", "n": "\n", "r": "\r", "\\": "\\"}
+        unescape = lambda t: re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), m.group(0)), t)
+        depth, kind, name, aid, rect, row, col, rows, cols = fields
+        self.depth = int(depth) if depth else None
+        self.type = int(kind)
+        self.name, self.automation_id = unescape(name), unescape(aid)
+        self.rect = tuple(int(v) for v in rect.split()) if rect else None
+        number = lambda v: int(v) if v else None
+        self.row, self.column, self.rows, self.columns = map(number, (row, col, rows, cols))
+
+    def __repr__(self):
+        return "<%s %r %s>" % (self.type, self.name, self.rect)
+
+
+class UiaReading:
+    """One run of UiaProbe.exe: the elements under the game window in tree order, the focused
+    element, the result of an invocation, the comments on what failed, and its exit status."""
+
+    def __init__(self, text, status):
+        self.text, self.status = text, status
+        self.aware = None
+        self.elements, self.focus, self.invoke, self.comments = [], None, None, []
+        for line in text.splitlines():
+            kind, _, rest = line.partition("\t")
+            if line.startswith("# "):
+                self.comments.append(line[2:])
+            elif line.startswith("aware "):
+                self.aware = line.split(" ", 1)[1]
+            elif kind == "element":
+                self.elements.append(UiaElement(rest.split("\t")))
+            elif kind == "focus":
+                self.focus = UiaElement(rest.split("\t"))
+            elif kind == "invoke":
+                self.invoke = rest.split("\t")
+
+    def named(self, name):
+        return [e for e in self.elements if e.name == name]
 
 
 class Game:
