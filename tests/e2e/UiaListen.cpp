@@ -1,24 +1,31 @@
 // Listens to the game window as a screen reader does, through the system's UI Automation client
-// (CUIAutomation), from another process of the same Wine session or Windows desktop: reads the
-// tree under the window once, then prints each event the window raises for a while. Needs the
-// client interfaces of uiautomationclient.h (MinGW-w64 12 or later).
+// (CUIAutomation), from another process of the same Wine session or Windows desktop: prints each
+// event the window raises while it runs, and reads the tree under the window when asked. Needs
+// the client interfaces of uiautomationclient.h (MinGW-w64 12 or later).
 //
-//   UiaListen SECONDS [--hwnd HANDLE]
+//   UiaListen [--hwnd HANDLE]
+//
+// It finds the dialog captioned "Vorela" (or the window HANDLE, hexadecimal), adds its event
+// handlers, then reads commands from its standard input, one a line, until "quit" or the input's
+// end:
+//   tree     the tree under the window, depth first, then "done"
+//   focus    the foreground window and GetFocusedElement, then "done"
+// Events come whenever the system delivers them, between the other lines.
 //
 // Output, one line per fact, fields separated by tabs, texts in UTF-8 with tab, line feed and
 // backslash written as \t, \n and \\; rectangles as left top right bottom, screen pixels:
 //
 //   window <handle>
-//   element <depth> <control type id> <name> <rectangle>    the tree, depth first (raw view)
-//   focus <control type id> <name> <rectangle>             GetFocusedElement, at the start and
-//                                                          again at the end
-//   listening <what> <result>                              each handler added: "ok" or the error
-//   ready                                                  all handlers are in place
-//   event focus <control type id> <name> <rectangle>
-//   event name <control type id> <name now> <new value>    a Name property change
+//   listening <what> <result>                "ok" or the error of adding the handler
+//   ready                                    all handlers are in place
+//   element <depth> <control type id> <name> <rectangle> <has keyboard focus 0/1>
+//   foreground <handle> <focus handle>       the foreground window and the focus in its thread
+//   focus <control type id> <name> <rectangle> <has keyboard focus>   GetFocusedElement
+//   done
+//   event focus <control type id> <name> <rectangle> <has keyboard focus>
+//   event name <control type id> <name now> <new value>     a Name property change
 //   event notification <kind> <processing> <text> <activity id>
-//   end
-//   # <what> <error>                                       a call that failed and the fallback
+//   # <what> <error>                         a call that failed, and what was done instead
 //
 // Exit status: 0 done; 2 bad arguments; 3 no game window; 4 no UI Automation client.
 #include <initguid.h>
@@ -30,6 +37,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <mutex>
 #include <string>
@@ -73,10 +81,13 @@ std::string Describe(IUIAutomationElement* element) {
     element->get_CurrentControlType(&type);
     element->get_CurrentName(&name);
     element->get_CurrentBoundingRectangle(&rect);
+    BOOL focused = FALSE;
+    element->get_CurrentHasKeyboardFocus(&focused);
     char numbers[96];
     std::snprintf(numbers, sizeof numbers, "%ld %ld %ld %ld", rect.left, rect.top, rect.right,
                   rect.bottom);
-    std::string text = std::to_string(type) + "\t" + Utf8(name) + "\t" + numbers;
+    std::string text =
+        std::to_string(type) + "\t" + Utf8(name) + "\t" + numbers + (focused ? "\t1" : "\t0");
     SysFreeString(name);
     return text;
 }
@@ -161,6 +172,16 @@ std::string Result(HRESULT hr) {
 void PrintFocus(IUIAutomation* automation) {
     IUIAutomationElement* focus = nullptr;
     const HRESULT hr = automation->GetFocusedElement(&focus);
+    // Where the system looks for the focus: the foreground window and its thread's focus.
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    HWND foreground = GetForegroundWindow();
+    GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &thread);
+    char handles[64];
+    std::snprintf(handles, sizeof handles, "0x%llx\t0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(foreground)),
+                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(thread.hwndFocus)));
+    Line(std::string("foreground\t") + handles);
     if (focus) {
         Line("focus\t" + Describe(focus));
         focus->Release();
@@ -172,23 +193,21 @@ void PrintFocus(IUIAutomation* automation) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2)
-        return 2;
-    const double seconds = std::atof(argv[1]);
     HWND window = nullptr;
-    if (argc >= 4 && std::string(argv[2]) == "--hwnd")
-        window = reinterpret_cast<HWND>(std::strtoull(argv[3], nullptr, 16));
-    else
+    if (argc == 3 && std::string(argv[1]) == "--hwnd")
+        window = reinterpret_cast<HWND>(std::strtoull(argv[2], nullptr, 16));
+    else if (argc == 1)
         window = FindWindowW(L"#32770", L"Vorela");
+    else
+        return 2;
     if (!window || !IsWindow(window))
         return 3;
-    Line("window\t0x" + [&] {
-        char text[32];
-        std::snprintf(text, sizeof text, "%llx",
-                      static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
-        return std::string(text);
-    }());
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    Line(std::string("window\t") + handle);
 
+    // Events come on the client's own threads.
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     IUIAutomation* automation = nullptr;
     if (FAILED(CoCreateInstance(CLSID_CUIAutomation, nullptr, CLSCTX_INPROC_SERVER,
@@ -197,28 +216,13 @@ int main(int argc, char** argv) {
     IUIAutomationElement* root = nullptr;
     if (FAILED(automation->ElementFromHandle(window, &root)) || !root)
         return 4;
-    // The raw view; where the client has no walker of its own for it, one on the true condition.
-    IUIAutomationTreeWalker* walker = nullptr;
-    HRESULT hr = automation->get_RawViewWalker(&walker);
-    if (!walker) {
-        Line("# RawViewWalker\t" + Result(hr));
-        IUIAutomationCondition* all = nullptr;
-        automation->CreateTrueCondition(&all);
-        if (all)
-            hr = automation->CreateTreeWalker(all, &walker);
-        if (!walker)
-            Line("# CreateTreeWalker\t" + Result(hr));
-    }
-    if (walker)
-        Walk(walker, root, 0);
-    PrintFocus(automation);
 
     static Listener listener;
     Line("listening\tfocus\t" +
          Result(automation->AddFocusChangedEventHandler(nullptr, &listener)));
     PROPERTYID properties[] = {UIA_NamePropertyId};
-    hr = automation->AddPropertyChangedEventHandlerNativeArray(root, TreeScope_Subtree, nullptr,
-                                                               &listener, properties, 1);
+    HRESULT hr = automation->AddPropertyChangedEventHandlerNativeArray(
+        root, TreeScope_Subtree, nullptr, &listener, properties, 1);
     if (FAILED(hr)) {
         // The same with the property ids in a SAFEARRAY.
         Line("# AddPropertyChangedEventHandlerNativeArray\t" + Result(hr));
@@ -237,15 +241,30 @@ int main(int argc, char** argv) {
     Line("listening\tnotification\t" + Result(hr));
     Line("ready");
 
-    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds * 1000);
-    while (static_cast<LONG>(end - GetTickCount()) > 0) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(20);
+    // The raw view; where the client has no walker for it, one on the true condition.
+    IUIAutomationTreeWalker* walker = nullptr;
+    hr = automation->get_RawViewWalker(&walker);
+    if (!walker) {
+        Line("# RawViewWalker\t" + Result(hr));
+        IUIAutomationCondition* all = nullptr;
+        automation->CreateTrueCondition(&all);
+        if (all)
+            hr = automation->CreateTreeWalker(all, &walker);
+        if (!walker)
+            Line("# CreateTreeWalker\t" + Result(hr));
+    }
+
+    char command[64];
+    while (std::fgets(command, sizeof command, stdin)) {
+        const std::string what(command, std::strcspn(command, "\r\n"));
+        if (what == "quit")
+            break;
+        if (what == "tree" && walker)
+            Walk(walker, root, 0);
+        else if (what == "focus")
+            PrintFocus(automation);
+        Line("done");
     }
     automation->RemoveAllEventHandlers();
-    PrintFocus(automation);
-    Line("end");
     std::_Exit(0);
 }
