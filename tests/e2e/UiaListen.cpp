@@ -18,7 +18,8 @@
 //   window <handle>
 //   listening <what> <result>                "ok" or the error of adding the handler
 //   ready                                    all handlers are in place
-//   element <depth> <control type id> <name> <rectangle> <has keyboard focus 0/1>
+//   element <depth> <control type id> <name> <rectangle> <has keyboard focus: 1, 0, or - where
+//           the client gives no value (Wine 10's does not ask the provider)>
 //   foreground <handle> <focus handle>       the foreground window and the focus in its thread
 //   focus <control type id> <name> <rectangle> <has keyboard focus>   GetFocusedElement
 //   done
@@ -81,13 +82,17 @@ std::string Describe(IUIAutomationElement* element) {
     element->get_CurrentControlType(&type);
     element->get_CurrentName(&name);
     element->get_CurrentBoundingRectangle(&rect);
-    BOOL focused = FALSE;
-    element->get_CurrentHasKeyboardFocus(&focused);
+    // Through the property's value: Wine 10's get_CurrentHasKeyboardFocus is a stub.
+    VARIANT hasFocus;
+    VariantInit(&hasFocus);
+    element->GetCurrentPropertyValue(UIA_HasKeyboardFocusPropertyId, &hasFocus);
+    // "-" where the client gives no value for it.
+    const char* focused = hasFocus.vt != VT_BOOL ? "\t-" : hasFocus.boolVal ? "\t1" : "\t0";
+    VariantClear(&hasFocus);
     char numbers[96];
     std::snprintf(numbers, sizeof numbers, "%ld %ld %ld %ld", rect.left, rect.top, rect.right,
                   rect.bottom);
-    std::string text =
-        std::to_string(type) + "\t" + Utf8(name) + "\t" + numbers + (focused ? "\t1" : "\t0");
+    std::string text = std::to_string(type) + "\t" + Utf8(name) + "\t" + numbers + focused;
     SysFreeString(name);
     return text;
 }
