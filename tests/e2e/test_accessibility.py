@@ -7,7 +7,9 @@ UiaListen.exe listens from another process of the same Wine session, with these 
 - after every move, the reader's tree has one data grid "Tabuleiro" with the 64 squares as data
   items, row by row, each named after what the screen shows on it ("d4: azul", "c4: vazia, jogada
   possível" where the player may move), each rectangle its square, and the cursor's cell the only
-  one with the keyboard focus where the client reads that property.
+  one with the keyboard focus where the client reads that property;
+- the program ends normally while the reader holds its window's element, which then shows no
+  grid or cell.
 
 Wine 10's client gives no name-change or notification events to a client (it cannot add those
 handlers), answers GetFocusedElement with the desktop and gives no value for an element's keyboard
@@ -115,6 +117,7 @@ class Reader:
             except (OSError, subprocess.TimeoutExpired):
                 self.process.kill()
                 self.process.wait()
+        self.process.stdout.close()
 
 
 class AccessibleKeyboardTest(test_window.KeyboardTest):
@@ -214,6 +217,16 @@ class AccessibleKeyboardTest(test_window.KeyboardTest):
     def test_whole_game_with_the_keyboard_alone(self):
         self.assertTreeShows(test_window.INITIAL_BOARD, "at the start")
         super().test_whole_game_with_the_keyboard_alone()
+
+    def test_the_window_goes_while_a_reader_holds_it(self):
+        # The reader holds the window's element; the program ends by its menu as always, and the
+        # reader, asking again, gets no cell and no hang.
+        self.assertTreeShows(test_window.INITIAL_BOARD, "before the end")
+        self.game.pick(4, 0)
+        self.assertEqual(self.game.wait_exit(), 1, "exit status of Sair")
+        tree = self.reader.tree()
+        self.assertEqual([e for e in tree if e[1] in (DATA_GRID, DATA_ITEM)], [],
+                         "no grid or cell once the window has gone")
 
 
 if __name__ == "__main__":
