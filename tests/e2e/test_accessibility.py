@@ -53,7 +53,8 @@ class Reader:
         self.lines = queue.Queue()
         self.events = []
         self.listening = {}
-        threading.Thread(target=self._read, daemon=True).start()
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
         while True:
             line = self._next(60, "UiaListen to start")
             if line[0] == "listening":
@@ -117,6 +118,7 @@ class Reader:
             except (OSError, subprocess.TimeoutExpired):
                 self.process.kill()
                 self.process.wait()
+        self.thread.join(timeout=10)  # it ends at the output's end
         self.process.stdout.close()
 
 
