@@ -3,7 +3,8 @@ silently under Wine, the game started from its Start-menu shortcut, a second ins
 first and a silent uninstall; and the portable game unpacked into a folder with spaces and accents
 in its path. The Wine session runs in a virtual desktop on Xvfb (tests/e2e/gamewindow.py).
 A release signed with a certificate of a throwaway authority made here, and its winget manifest:
-the signatures, what they cover, the certificates that must stop a release (SigningTest), and the
+the signatures, what they cover, a timestamp server's countersignature, the certificates that must
+stop a release (SigningTest), and the
 signed installer installed, played and uninstalled, its manifest read against the registry entry
 it writes (SignedInstallTest).
 
@@ -15,6 +16,7 @@ Environment:    VORELA_PACKAGE_DIR (the files of scripts/package.sh), VORELA_VER
 
 import datetime
 import hashlib
+import http.server
 import os
 import re
 import shutil
@@ -22,6 +24,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import zipfile
 
@@ -159,6 +162,14 @@ class Authority:
         """A certificate for `subject` with the extended key usage `usage`, valid from and to the
         days `valid` counts from today, with its key in the PKCS#12 file `name`.p12 under
         PASSWORD; returns the file's path."""
+        self.issue_pem(name, subject, usage, valid)
+        self.openssl("pkcs12", "-export", "-inkey", name + ".key", "-in", name + ".pem",
+                     "-out", name + ".p12", "-passout", "file:" + self.password_file)
+        os.unlink(self.path(name + ".key"))
+        return self.path(name + ".p12")
+
+    def issue_pem(self, name, subject, usage, valid=(-1, 365)):
+        """As issue(), into the files `name`.pem and `name`.key."""
         today = datetime.datetime.now(datetime.timezone.utc)
         start, end = (today + datetime.timedelta(days=d) for d in valid)
         with open(self.path(name + ".ext"), "w") as extensions:
@@ -173,10 +184,6 @@ class Authority:
                      "-extfile", name + ".ext", "-extensions", "leaf", "-notext", "-utf8",
                      "-startdate", start.strftime("%Y%m%d%H%M%SZ"),
                      "-enddate", end.strftime("%Y%m%d%H%M%SZ"))
-        self.openssl("pkcs12", "-export", "-inkey", name + ".key", "-in", name + ".pem",
-                     "-out", name + ".p12", "-passout", "file:" + self.password_file)
-        os.unlink(self.path(name + ".key"))
-        return self.path(name + ".p12")
 
     def signing(self, pkcs12, password_file=None, **more):
         """The environment that has make-packages.sh sign with `pkcs12`."""
@@ -184,11 +191,67 @@ class Authority:
                     VORELA_SIGN_PASSWORD_FILE=password_file or self.password_file, **more)
 
 
-def verify(path, authority):
+TSA_CONFIG = """
+[tsa]
+default_tsa = authority
+[authority]
+serial = timestamps.serial
+signer_cert = timestamps.pem
+signer_key = timestamps.key
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256, sha384, sha512, sha1
+accuracy = secs:1
+ess_cert_id_alg = sha256
+"""
+
+
+class TimestampServer:
+    """An RFC 3161 timestamp server of the authority on this machine's loopback address, for as
+    long as the `with` block runs: `openssl ts` answers each request with its certificate (the
+    extended key usage timeStamping)."""
+
+    def __init__(self, authority):
+        self.authority = authority
+        authority.issue_pem("timestamps", "Carimbo do Tempo de Teste", "critical, timeStamping")
+        with open(authority.path("timestamps.cnf"), "w") as config:
+            config.write(TSA_CONFIG)
+        folder = authority.folder
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                query = self.rfile.read(int(self.headers["Content-Length"]))
+                out = subprocess.run(["openssl", "ts", "-reply", "-config", "timestamps.cnf",
+                                      "-queryfile", "/dev/stdin", "-out", "/dev/stdout"],
+                                     cwd=folder, input=query, capture_output=True)
+                self.send_response(200 if out.returncode == 0 else 500)
+                self.send_header("Content-Type", "application/timestamp-reply")
+                self.send_header("Content-Length", str(len(out.stdout)))
+                self.end_headers()
+                self.wfile.write(out.stdout)
+
+            def log_message(self, *_):
+                pass
+
+        self.server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+    def __enter__(self):
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join()
+
+
+def verify(path, authority, *more):
     """`osslsigncode verify` of a signed file against the authority's certificate alone: (exit
     status, output)."""
-    out = subprocess.run(["osslsigncode", "verify", "-CAfile", authority, "-in", path],
-                         capture_output=True, text=True)
+    out = subprocess.run(["osslsigncode", "verify", "-CAfile", authority] + list(more)
+                         + ["-in", path], capture_output=True, text=True)
     return out.returncode, out.stdout + out.stderr
 
 
@@ -431,6 +494,26 @@ class SigningTest(unittest.TestCase):
         out = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=again, capture_output=True,
                              text=True)
         self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+
+    def test_timestamp_server_countersigns_each_file(self):
+        """With a timestamp server the signatures hold its time and stay the program's."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        with TimestampServer(self.authority) as server:
+            make_release(folder, VERSION, **self.authority.signing(
+                self.pkcs12, VORELA_SIGN_TIMESTAMP_URL=server.url))
+        with zipfile.ZipFile(os.path.join(folder, ZIP)) as z:
+            program = z.read("Vorela.exe")
+        with open(os.path.join(self.work, "timestamped.exe"), "wb") as out:
+            out.write(program)
+        for path in [os.path.join(self.work, "timestamped.exe"), os.path.join(folder, SETUP)]:
+            with self.subTest(file=os.path.basename(path)):
+                status, out = verify(path, self.authority.certificate,
+                                     "-TSA-CAfile", self.authority.certificate)
+                self.assertEqual(status, 0, out)
+                self.assertIn("Timestamp Server Signature verification: ok", out)
+                self.assertIn("Signature verification: ok", out)
+        self.assertEqual(authenticode_digest(program)[0],
+                         authenticode_digest(zip_member("Vorela.exe"))[0])
 
     def test_certificate_that_cannot_sign_stops_the_release_and_leaves_no_file(self):
         authority = self.authority
