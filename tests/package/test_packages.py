@@ -4,9 +4,8 @@ first and a silent uninstall; and the portable game unpacked into a folder with 
 in its path. The Wine session runs in a virtual desktop on Xvfb (tests/e2e/gamewindow.py).
 A release signed with a certificate of a throwaway authority made here, and its winget manifest:
 the signatures, what they cover, a timestamp server's countersignature, the certificates that must
-stop a release (SigningTest), and the
-signed installer installed, played and uninstalled, its manifest read against the registry entry
-it writes (SignedInstallTest).
+stop a release (SigningTest), and the signed installer installed, played and uninstalled, its
+manifest read against the registry entry it writes (SignedInstallTest).
 
 Run one group:  python3 test_packages.py InstallTest   (CTest runs each group as one test)
 Environment:    VORELA_PACKAGE_DIR (the files of scripts/package.sh), VORELA_VERSION,
