@@ -12,6 +12,8 @@
 #             openssl, for signing it with the maintainer's certificate
 #   locales   the system locales that the tests in a real window run Wine under (Russian, Greek,
 #             Japanese, in UTF-8), generated if missing
+#   debian13  debootstrap, then the Debian 13 root with Wine 10 and MinGW-w64 12 that the tests
+#             under Wine 10 run in (scripts/debian13.sh ensure), made once
 set -euo pipefail
 
 packages=()
@@ -26,6 +28,7 @@ for group in "$@"; do
     format) packages+=(clang-format) ;;
     package) packages+=(nsis zip osslsigncode openssl) ;;
     locales) packages+=(locales) ;;
+    debian13) packages+=(debootstrap) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
     esac
 done
@@ -55,4 +58,10 @@ for group in "$@"; do
         echo "Generating the locale $name.UTF-8"
         $sudo localedef -i "$name" -f UTF-8 "$name.UTF-8"
     done
+done
+
+# The Debian 13 root, once its maker is installed.
+for group in "$@"; do
+    [ "$group" = debian13 ] || continue
+    $sudo bash "$(dirname "$0")/debian13.sh" ensure
 done

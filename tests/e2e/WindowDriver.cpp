@@ -27,6 +27,7 @@
 // Message boxes are answered by a second thread as they open: the click or command is sent with
 // SendMessage, which returns only when the handler has, nested box loops included.
 #include "BoardGeometry.h"
+#include "DpiAware.h"
 #include "GameState.h"
 #include "Position.h"
 #include "TurnFlow.h"
@@ -980,6 +981,8 @@ int Driver::DpiChanged(int dpi) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The pixels of the screen and of the window must be the real ones at any scale.
+    DeclareDpiAwareness();
     const bool dpiChanged = argc >= 3 && std::strcmp(argv[1], "dpichanged") == 0;
     if (!dpiChanged && (argc != 4 || (std::strcmp(argv[1], "soak") != 0 &&
                                       std::strcmp(argv[1], "latency") != 0))) {

@@ -15,13 +15,22 @@
 //   focus <what>                       the keyboard focus of the game's thread: "main" (the game
 //                                      window), a control's id, "other" or "none"
 //   acp <code page>                    the ANSI code page the game's texts are read in
+//   aware <how>                        the probe's own DPI awareness (DpiAware.h): its numbers are
+//                                      real pixels when "per-monitor-v2" or "per-monitor";
+//                                      "unaware" when run as `WindowProbe unaware`, which declares
+//                                      none and so reads what a program of before per-monitor
+//                                      scales reads
+//   dpi <dots per inch>                the game window's scale (GetDpiForWindow; 0 where missing)
 //
 // With no game window it prints "none" and exits with status 3. The menu's check marks are not
 // among the facts: under Wine another process cannot read a window's menu, so the tests read
 // them from the screen.
+#include "DpiAware.h"
+
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,7 +108,9 @@ std::string OneLine(const std::wstring& text) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool unaware = argc > 1 && std::strcmp(argv[1], "unaware") == 0;
+    const char* aware = unaware ? "unaware" : DeclareDpiAwareness();
     std::vector<HWND> windows = TopLevelWindows();
     HWND game = nullptr;
     for (HWND hwnd : windows) {
@@ -110,6 +121,7 @@ int main() {
         }
     }
     std::printf("acp %u\n", GetACP());
+    std::printf("aware %s\n", aware);
     if (!game) {
         std::printf("none\n");
         return 3;
@@ -119,6 +131,10 @@ int main() {
     std::printf("main %lu %08lX %08lX\n", (unsigned long)pid,
                 (unsigned long)GetWindowLongW(game, GWL_STYLE),
                 (unsigned long)GetWindowLongW(game, GWL_EXSTYLE));
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    std::printf("dpi %u\n", dpiForWindow ? dpiForWindow(game) : 0u);
     RECT frame;
     GetWindowRect(game, &frame);
     std::printf("window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);

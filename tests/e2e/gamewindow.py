@@ -9,6 +9,7 @@ ends every process that it started, also when a test fails.
 """
 
 import os
+import re
 import select
 import signal
 import subprocess
@@ -199,10 +200,17 @@ class Session:
 
     # -- the tools ------------------------------------------------------------------------
 
-    def run_probe(self):
-        out = subprocess.run(["wine", self.probe_exe], env=self.env, stdin=subprocess.DEVNULL,
+    def run_probe(self, *args):
+        out = subprocess.run(["wine", self.probe_exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
         return out.stdout.decode("utf-8", "replace")
+
+    def run_uia_probe(self, probe, *args):
+        """Runs UiaProbe.exe (`probe`) with `args`; returns a UiaReading."""
+        out = subprocess.run(["wine", probe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60)
+        return UiaReading(out.stdout.decode("utf-8", "replace").replace("\r\n", "\n"),
+                          out.returncode)
 
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True, timeout=30)
@@ -222,7 +230,8 @@ class Session:
         out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
                              text=True, check=True).stdout
         for line in out.splitlines():
-            if "Wine desktop" in line:
+            # "Wine desktop" (Wine 8), "Wine Desktop" (Wine 10).
+            if "wine desktop" in line.lower():
                 geometry = line.split()[-2]  # WxH+X+Y
                 _, x, y = geometry.replace("-", "+").split("+")
                 return int(x), int(y)
@@ -240,6 +249,8 @@ class Probe:
         self.boxes = []     # (handle, caption, text, buttons, button rectangle, box rectangle)
         self.popups = []    # rectangles of open drop-down menus
         self.focus = None   # "main", a control's id, "other" or "none"
+        self.aware = None   # the probe's DPI awareness: "per-monitor-v2" reads real pixels
+        self.dpi = None     # the game window's dots per inch (0: not to be asked)
         for line in text.splitlines():
             word, _, rest = line.partition(" ")
             if word == "acp":
@@ -268,6 +279,10 @@ class Probe:
                 self.popups.append(tuple(int(v) for v in rest.split()))
             elif word == "focus":
                 self.focus = rest
+            elif word == "aware":
+                self.aware = rest
+            elif word == "dpi":
+                self.dpi = int(rest)
 
     @property
     def player_label(self):
@@ -289,6 +304,49 @@ class Probe:
         return width // 43, bottom - top
 
 
+class UiaElement:
+    """One element as UiaProbe.exe prints it."""
+
+    def __init__(self, fields):
+        escapes = {"t": "\t", "n": "\n", "r": "\r", "\\": "\\"}
+        unescape = lambda t: re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), m.group(0)), t)
+        depth, kind, name, aid, rect, row, col, rows, cols = fields
+        self.depth = int(depth) if depth else None
+        self.type = int(kind)
+        self.name, self.automation_id = unescape(name), unescape(aid)
+        self.rect = tuple(int(v) for v in rect.split()) if rect else None
+        number = lambda v: int(v) if v else None
+        self.row, self.column, self.rows, self.columns = map(number, (row, col, rows, cols))
+
+    def __repr__(self):
+        return "<%s %r %s>" % (self.type, self.name, self.rect)
+
+
+class UiaReading:
+    """One run of UiaProbe.exe: the elements under the game window in tree order, the focused
+    element, the result of an invocation, the comments on what failed, and its exit status."""
+
+    def __init__(self, text, status):
+        self.text, self.status = text, status
+        self.aware = None
+        self.elements, self.focus, self.invoke, self.comments = [], None, None, []
+        for line in text.splitlines():
+            kind, _, rest = line.partition("\t")
+            if line.startswith("# "):
+                self.comments.append(line[2:])
+            elif line.startswith("aware "):
+                self.aware = line.split(" ", 1)[1]
+            elif kind == "element":
+                self.elements.append(UiaElement(rest.split("\t")))
+            elif kind == "focus":
+                self.focus = UiaElement(rest.split("\t"))
+            elif kind == "invoke":
+                self.invoke = rest.split("\t")
+
+    def named(self, name):
+        return [e for e in self.elements if e.name == name]
+
+
 class Game:
     """The running program, seen and driven from outside."""
 
@@ -299,8 +357,10 @@ class Game:
         self.desktop = (0, 0)
         self.margin, self.square, self.inset = MARGIN, SQUARE, 5
 
-    def probe(self):
-        return Probe(self.session.run_probe())
+    def probe(self, *args):
+        """A reading of WindowProbe.exe; `"unaware"` reads as a program that declares no DPI
+        awareness."""
+        return Probe(self.session.run_probe(*args))
 
     def wait_ready(self, timeout=60):
         def shown():

@@ -8,8 +8,11 @@ Environment:    as test_window.py, and for the group:
                      Wine must take from it), VORELA_DRIVER (WindowDriver.exe)
   ScaleTest          VORELA_DPI (the display's dots per inch), VORELA_DRIVER; the prefix is one
                      as `wineboot -i` makes it, with Marlett for the caption buttons; it gets the
-                     scale and a virtual desktop of 1920 x 1080 here
+                     scale and a virtual desktop of 1920 x 1080 here; VORELA_DPI_VIRTUALISED=1
+                     where Wine scales the coordinates of programs unaware of the scale
   DefaultPrefixTest  the prefix made by `wineboot -i` alone: no virtual desktop, Wine's fonts
+  UiaTest            VORELA_UIA_PROBE (UiaProbe.exe), VORELA_DPI as for ScaleTest: the window as
+                     a UI Automation client in another process reads it (Wine 10 and newer)
 """
 
 import os
@@ -24,6 +27,10 @@ from test_window import (EXE, EXPECT, PREFIX, PROBE, SHOTS, WindowTest,  # noqa:
                          expected_click, labels_for)
 
 DRIVER = os.environ.get("VORELA_DRIVER", "")
+UIA_PROBE = os.environ.get("VORELA_UIA_PROBE", "")
+# Whether the Wine under test scales the coordinates of a program that declares no DPI awareness,
+# as Windows 10 does (Wine 10: "1"), or gives every program real pixels (Wine 8).
+VIRTUALISED = os.environ.get("VORELA_DPI_VIRTUALISED") == "1"
 
 # The four sides of a square: the client point on the square's first or last pixel column or row
 # (at the middle of the other axis), the point one pixel outside it, and the neighbour there.
@@ -221,6 +228,7 @@ class ScaleTest(ConfiguredTest):
         # The window has shown the first position at the board's scaled squares (start_game
         # waits for it on the screen).
         p = self.report_geometry(what)
+        self.assertReadsRealPixels(p, what)
         self.assertGreater(self.game.square, 30, what + ": the squares are larger than at 96 DPI")
         self.assertLayout(p, what)
         left, top, right, bottom = p.window
@@ -242,6 +250,28 @@ class ScaleTest(ConfiguredTest):
         self.game.shot("scale-%d-%s-after-dpi-change" % (self.dpi, os.path.basename(self.prefix)))
 
 
+    def assertReadsRealPixels(self, p, what):
+        """The probe, aware of the scale, reads the window in real pixels, those the board was
+        found at on the screen; one unaware of it reads them scaled down to 96 DPI where Wine
+        virtualises the scale, and the same pixels where it does not."""
+        self.assertIn(p.aware, ("per-monitor-v2", "per-monitor"),
+                      what + ": the probe declares its awareness")
+        if p.dpi:
+            self.assertEqual(p.dpi, self.dpi, what + ": the window's scale")
+        unaware = self.game.probe("unaware")
+        print("%s: client %d x %d as read by the probe, %d x %d by one unaware of the scale"
+              % ((what,) + p.client + unaware.client))
+        self.assertEqual(unaware.aware, "unaware")
+        if VIRTUALISED:
+            scaled = tuple(v * 96 / self.dpi for v in p.client)
+            self.assertTrue(all(abs(a - b) <= 1 for a, b in zip(unaware.client, scaled)),
+                            "%s: an unaware reader gets the client %s scaled to 96 DPI, about %s"
+                            % (what, unaware.client, scaled))
+        else:
+            self.assertEqual(unaware.client, p.client,
+                             what + ": without virtualisation every reader gets real pixels")
+
+
 class DefaultPrefixTest(ConfiguredTest):
     """The game in a prefix as `wineboot -i` makes it: Wine's own fonts, no virtual desktop, no
     window manager. The layout differs from the reference one; the board and the clicks must
@@ -258,6 +288,70 @@ class DefaultPrefixTest(ConfiguredTest):
         board = self.assertClicksMapToSquares(what, "mouse")
         self.play(*self.first_legal_move(board), what=what + ": a square's centre", by="mouse")
         self.game.shot("default-prefix")
+
+
+class UiaTest(ConfiguredTest):
+    """The game window as a UI Automation client in another process sees it (UiaProbe.exe), at
+    the display scale VORELA_DPI: the window's element and the score labels' elements are where
+    the window probe finds the window and its labels, in real pixels, with the labels' texts;
+    every element lies inside the window; asking an element for a pattern it lacks is answered
+    with an error, which the probe reports, and no crash."""
+
+    dpi = int(os.environ.get("VORELA_DPI", "96"))
+    screen = (1920, 1080)
+    session_args = {"size": screen}
+
+    @classmethod
+    def setUpClass(cls):
+        if not UIA_PROBE:
+            raise RuntimeError("VORELA_UIA_PROBE is not set (the test's CMake sets it)")
+        if cls.prefix:
+            configure_scale(cls.prefix, cls.dpi, cls.screen)
+        super().setUpClass()
+
+    def uia(self, *args):
+        reading = self.session.run_uia_probe(UIA_PROBE, *args)
+        print("UiaProbe %s: status %d\n%s" % (" ".join(args), reading.status, reading.text))
+        return reading
+
+    def test_tree_matches_the_window(self):
+        what = "%d DPI" % self.dpi
+        p = self.game.probe()
+        tree = self.uia()
+        self.assertEqual(tree.status, 0, what + ": the probe walked the tree")
+        self.assertEqual(tree.aware, "per-monitor-v2", what + ": the probe reads real pixels")
+        top = tree.elements[0]
+        self.assertEqual((top.depth, top.type, top.name, top.rect),
+                         (0, 50032, "Vorela", p.window),
+                         what + ": the window's element, frame included, in real pixels")
+        left, top_y, right, bottom = p.window
+        for e in tree.elements[1:]:
+            self.assertGreaterEqual(e.depth, 1, "%s: %r lies under the window" % (what, e))
+            if e.rect and e.rect != (0, 0, 0, 0):
+                self.assertTrue(left <= e.rect[0] <= e.rect[2] <= right
+                                and top_y <= e.rect[1] <= e.rect[3] <= bottom,
+                                "%s: %r lies inside the window %s" % (what, e, p.window))
+        ox, oy = p.origin
+        for cid, text in ((1001, p.player_label), (1002, p.cpu_label)):
+            l, t, r, b = p.label_rects[cid]
+            found = tree.named(text)
+            self.assertEqual([e.rect for e in found], [(ox + l, oy + t, ox + r, oy + b)],
+                             "%s: the label %r, once, where the window probe finds it"
+                             % (what, text))
+        self.assertIsNotNone(tree.focus, what + ": the focused element is reported")
+
+    def test_invoke_answers_without_a_crash(self):
+        what = "%d DPI" % self.dpi
+        # The window has no Invoke pattern: the probe says how the call failed.
+        reading = self.uia("invoke", "Vorela")
+        self.assertEqual(reading.status, 1, what + ": invoking the window fails")
+        self.assertEqual(reading.invoke[:2], ["Vorela", "failed"], what)
+        self.assertRegex(reading.invoke[2], r"^0x8[0-9A-F]{7}\b", what + ": the error's code")
+        reading = self.uia("invoke", "no such element")
+        self.assertEqual((reading.status, reading.invoke), (5, ["no such element", "not found"]),
+                         what + ": a name that no element has")
+        self.assertEqual(self.game.board(), INITIAL_BOARD, what + ": the game is as it was")
+        self.assertIsNone(self.game.process.poll(), what + ": the game runs on")
 
 
 if __name__ == "__main__":
