@@ -81,11 +81,34 @@ fi
 # ends its lines with CRLF: Notepad reads it so on every Windows from 7 on, whatever the system's
 # language. A CR or a byte-order mark already in the file (an editor's) is not doubled.
 iconv -f UTF-8 -t UTF-8 "$here/LEIA-ME.txt" >/dev/null || fail "LEIA-ME.txt is not UTF-8"
+# A signed release's note says so: the paragraph on the missing signature gives way to one on the
+# signature (kept here, since the unsigned release's note must stay as it is).
+signed_note=""
+if [ ${#sign[@]} -gt 0 ]; then
+    signed_note='O programa tem a assinatura digital do seu editor, que o Windows mostra ao abri-lo.
+Se mesmo assim o Windows mostrar o aviso "O Windows protegeu o computador" (um
+certificado novo ainda não tem reputação), confira o editor mostrado, clique em
+"Mais informações" e depois em "Executar assim mesmo".'
+fi
 {
     printf '\357\273\277'
-    awk 'NR == 1 { sub(/^\357\273\277/, "") } { sub(/\r$/, ""); printf "%s\r\n", $0 }' \
-        "$here/LEIA-ME.txt"
+    awk -v signed="$signed_note" '
+        NR == 1 { sub(/^\357\273\277/, "") }
+        { sub(/\r$/, "") }
+        signed != "" && /^O programa não tem assinatura digital/ { skipping = 1; print_signed = 1 }
+        skipping && $0 == "" { skipping = 0 }
+        print_signed {
+            n = split(signed, lines, "\n")
+            for (i = 1; i <= n; i++)
+                printf "%s\r\n", lines[i]
+            print_signed = 0
+        }
+        skipping { next }
+        { printf "%s\r\n", $0 }' "$here/LEIA-ME.txt"
 } >"$work/files/LEIA-ME.txt" || fail "cannot write the note"
+if [ -n "$signed_note" ] && grep -q "não tem assinatura digital" "$work/files/LEIA-ME.txt"; then
+    fail "the note of a signed release still says it has no signature"
+fi
 chmod 0644 "$work/files/"*
 touch -d "@$SOURCE_DATE_EPOCH" "$work/files/"*
 

@@ -457,6 +457,18 @@ class SigningTest(unittest.TestCase):
                 status, out = verify(self.signed(name), other.certificate)
                 self.assertNotEqual(status, 0, "verified against an unrelated authority: " + out)
 
+    def test_the_note_of_a_signed_release_speaks_of_its_signature(self):
+        with zipfile.ZipFile(os.path.join(self.release, ZIP)) as z:
+            signed = z.read("LEIA-ME.txt").decode("utf-8-sig").split("\r\n")
+        unsigned = zip_member("LEIA-ME.txt").decode("utf-8-sig").split("\r\n")
+        text = "\n".join(signed)
+        self.assertNotIn("não tem assinatura digital", text)
+        self.assertIn("O programa tem a assinatura digital do seu editor", text)
+        # Only that paragraph differs: what comes before and after it is the unsigned note's.
+        start = next(i for i, line in enumerate(unsigned) if "não tem assinatura" in line)
+        self.assertEqual(signed[:start], unsigned[:start])
+        self.assertEqual(signed[start + 4:], unsigned[start + 3:])
+
     def test_signature_adds_to_the_program_and_changes_none_of_its_bytes(self):
         unsigned = zip_member("Vorela.exe")
         with open(self.signed("Vorela.exe"), "rb") as program:
