@@ -8,11 +8,19 @@
 ;   PUBLISHER  who publishes the game
 ;   EXE        the Vorela.exe to install
 ;   OUTFILE    the installer to write
+; and, for a signed release only:
+;   SIGN       sign.sh, which signs the uninstaller with the maintainer's certificate (from the
+;              environment) before it is packed into the installer
 
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
+
+!ifdef SIGN
+    ; %1 is the uninstaller makensis has just written; it packs the file as the command leaves it.
+    !uninstfinalize 'bash "${SIGN}" "%1" "Desinstalador do Vorela"' = 0
+!endif
 
 !include MUI2.nsh
 !include FileFunc.nsh

@@ -4,11 +4,12 @@
 #   native    the native build: the game, its unit tests and benchmarks
 #   cross     the MinGW-w64 cross-build of Vorela.exe
 #   wine      running Vorela.exe under Wine
-#   e2e       the tests in a real window: Xvfb, xdotool, screenshots
+#   e2e       the tests in a real window: Xvfb, xdotool, screenshots; the tests' YAML reader
 #   sanitize  clang with its sanitizer and fuzzer run-time
 #   msvc      clang-cl, lld-link and llvm-rc, for the check of the Visual Studio build settings
 #   format    clang-format, for the formatting check
-#   package   NSIS and zip, for the installer and the portable zip of a release
+#   package   NSIS and zip, for the installer and the portable zip of a release; osslsigncode and
+#             openssl, for signing it with the maintainer's certificate
 #   locales   the system locales that the tests in a real window run Wine under (Russian, Greek,
 #             Japanese, in UTF-8), generated if missing
 #   debian13  debootstrap, then the Debian 13 root with Wine 10 and MinGW-w64 12 that the tests
@@ -21,11 +22,11 @@ for group in "$@"; do
     native) packages+=(cmake make g++ googletest libgtest-dev libbenchmark-dev) ;;
     cross) packages+=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
     wine) packages+=(wine wine64 fonts-wine x11-utils) ;;
-    e2e) packages+=(xvfb xdotool x11-utils imagemagick python3) ;;
+    e2e) packages+=(xvfb xdotool x11-utils imagemagick python3 python3-yaml) ;;
     sanitize) packages+=(clang libclang-rt-dev) ;;
     msvc) packages+=(cmake ninja-build clang-tools lld llvm mingw-w64-x86-64-dev python3) ;;
     format) packages+=(clang-format) ;;
-    package) packages+=(nsis zip) ;;
+    package) packages+=(nsis zip osslsigncode openssl) ;;
     locales) packages+=(locales) ;;
     debian13) packages+=(debootstrap) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

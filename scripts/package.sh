@@ -3,6 +3,14 @@
 # build/packages/: the installer Vorela-VERSION-win64-setup.exe, the portable
 # Vorela-VERSION-win64.zip and SHA256SUMS (packaging/make-packages.sh).
 # Arguments are passed on to CMake, e.g. -DVORELA_PUBLISHER="Ana e Bruno" or the credits' names.
+# From the environment, not the command line or CMake's cache (the build passes it on to
+# packaging/make-packages.sh):
+#   VORELA_SIGN_PKCS12, VORELA_SIGN_PASSWORD_FILE   the maintainer's code-signing certificate and
+#                                                   the file with its password: the release is
+#                                                   signed (packaging/sign.sh)
+#   VORELA_SIGN_TIMESTAMP_URL                       the timestamp server for the signatures
+#   VORELA_RELEASE_URL                              the https folder the files are published in:
+#                                                   the winget manifest is made too
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"

@@ -2,17 +2,23 @@
 // (CUIAutomation), from another process of the same Wine session or Windows desktop. Needs the
 // client interfaces of uiautomationclient.h, which MinGW-w64 has from version 12 on.
 //
-//   UiaProbe [tree] [--control] [--hwnd HANDLE]
+//   UiaProbe [tree] [--control | --findall] [--hwnd HANDLE]
 //       the whole tree under the game window (the dialog captioned "Vorela", or the window HANDLE,
-//       hexadecimal as 0x...), then the element with the keyboard focus
+//       hexadecimal as 0x...), then the element with the keyboard focus. The raw view by
+//       default, the control view with --control; each from the view's walker, else from a
+//       walker made of the view's condition (Wine 10 has only that), with --findall by
+//       FindAll on each element's children. Where the tree shows no children under the window
+//       (Wine 10, for a window without a provider of its own) the window's child controls,
+//       each by ElementFromHandle, stand in for them, after a comment that says so.
 //   UiaProbe invoke NAME [--hwnd HANDLE]
-//       finds the element named NAME under the game window and invokes it (Invoke pattern)
+//       finds the element named NAME (exactly, in the tree as printed) under the game window and
+//       invokes it through its Invoke pattern (Wine 10: "failed 0x80004001", not implemented)
 //
 // Output, one line per fact, fields separated by tabs, texts in UTF-8 with tab, line feed and
 // carriage return written as \t, \n, \r and a backslash as \\:
 //
 //   aware <how>                      the probe's DPI awareness (DpiAware.h): "per-monitor-v2"
-//                                    means its rectangles are real pixels
+//                                    or "per-monitor" means its rectangles are real pixels
 //   window <handle>                  the window read
 //   element <depth> <type> <name> <automation id> <left top right bottom> <row> <column>
 //           <rows> <columns>
@@ -32,7 +38,8 @@
 //
 // Exit status: 0 done; 1 the element named could not be invoked; 2 bad arguments; 3 no game
 // window; 4 no UI Automation client (Wine 8 has none: "class not registered"); 5 no element of
-// that name; 6 the probe took longer than 30 s (a provider that does not answer).
+// that name; 6 the probe took longer than 30 s (a provider that does not answer); 7 it crashed
+// (the line before says which exception).
 #include "DpiAware.h"
 
 #include <initguid.h>
@@ -427,7 +434,7 @@ void WalkAll(IUIAutomation* uia, Walk& walk, IUIAutomationElement* top, HWND hwn
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: UiaProbe [tree] [--control] [--hwnd HANDLE]\n"
+    std::fprintf(stderr, "usage: UiaProbe [tree] [--control | --findall] [--hwnd HANDLE]\n"
                          "       UiaProbe invoke NAME [--hwnd HANDLE]\n");
     return 2;
 }

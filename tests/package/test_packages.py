@@ -2,6 +2,10 @@
 silently under Wine, the game started from its Start-menu shortcut, a second install over the
 first and a silent uninstall; and the portable game unpacked into a folder with spaces and accents
 in its path. The Wine session runs in a virtual desktop on Xvfb (tests/e2e/gamewindow.py).
+A release signed with a certificate of a throwaway authority made here, and its winget manifest:
+the signatures, what they cover, a timestamp server's countersignature, the certificates that must
+stop a release (SigningTest), and the signed installer installed, played and uninstalled, its
+manifest read against the registry entry it writes (SignedInstallTest).
 
 Run one group:  python3 test_packages.py InstallTest   (CTest runs each group as one test)
 Environment:    VORELA_PACKAGE_DIR (the files of scripts/package.sh), VORELA_VERSION,
@@ -9,6 +13,9 @@ Environment:    VORELA_PACKAGE_DIR (the files of scripts/package.sh), VORELA_VER
                 made by scripts/wine-env.sh in "desktop" mode).
 """
 
+import datetime
+import hashlib
+import http.server
 import os
 import re
 import shutil
@@ -16,8 +23,11 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import zipfile
+
+import yaml
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -66,15 +76,211 @@ def zip_member(name):
         return z.read(name)
 
 
-def make_release(folder, version, publisher=PUBLISHER):
+def run_make_packages(folder, version=VERSION, publisher=PUBLISHER, **environment):
+    """Runs make-packages.sh on the zip's program, as the release is made, into `folder`, with
+    `environment` added (signing, the release's address); returns the finished process, its
+    output as text. The program is read from a folder of its own: `folder` holds only what
+    make-packages.sh leaves there."""
+    with tempfile.TemporaryDirectory(prefix="vorela-program-") as source:
+        exe = os.path.join(source, "Vorela.exe")
+        with open(exe, "wb") as program:
+            program.write(zip_member("Vorela.exe"))
+        env = dict(os.environ, SOURCE_DATE_EPOCH="1700000000")
+        for name in ["VORELA_SIGN_PKCS12", "VORELA_SIGN_PASSWORD_FILE",
+                     "VORELA_SIGN_TIMESTAMP_URL", "VORELA_RELEASE_URL"]:
+            env.pop(name, None)
+        env.update(environment)
+        return subprocess.run(["bash", MAKE_PACKAGES, exe, version, publisher, folder], env=env,
+                              capture_output=True, text=True)
+
+
+def make_release(folder, version, publisher=PUBLISHER, **environment):
     """Makes the release files of the zip's program into `folder` as the release is made, under
     another version or publisher; returns the installer's path."""
-    exe = os.path.join(folder, "Vorela.exe")
-    with open(exe, "wb") as program:
-        program.write(zip_member("Vorela.exe"))
-    subprocess.run(["bash", MAKE_PACKAGES, exe, version, publisher, folder], check=True,
-                   stdout=subprocess.DEVNULL, env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000"))
+    out = run_make_packages(folder, version, publisher, **environment)
+    if out.returncode != 0:
+        raise AssertionError("make-packages.sh failed:\n" + out.stdout + out.stderr)
     return os.path.join(folder, "Vorela-%s-win64-setup.exe" % version)
+
+
+# A throwaway certificate authority: `openssl ca` issues its certificates, with the dates and
+# extended key usage each case asks for.
+AUTHORITY_CONFIG = """
+[ca]
+default_ca = authority
+[authority]
+database = index.txt
+new_certs_dir = .
+serial = serial
+unique_subject = no
+default_md = sha256
+policy = any
+[any]
+commonName = supplied
+[root]
+basicConstraints = critical, CA:true
+keyUsage = critical, keyCertSign, cRLSign
+subjectKeyIdentifier = hash
+"""
+PASSWORD = "senha de teste ç"
+
+
+class Authority:
+    """A certificate authority made in `folder`, and the PKCS#12 files of certificates it
+    issues."""
+
+    def __init__(self, folder, name="Autoridade de Teste do Vorela"):
+        self.folder = folder
+        os.makedirs(folder, exist_ok=True)
+        with open(self.path("authority.cnf"), "w") as config:
+            config.write(AUTHORITY_CONFIG)
+        open(self.path("index.txt"), "w").close()
+        with open(self.path("serial"), "w") as serial:
+            serial.write("01\n")
+        self.openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "authority.key",
+                     "-out", "authority.pem", "-subj", "/CN=" + name, "-days", "30",
+                     "-config", "authority.cnf", "-extensions", "root")
+        self.certificate = self.path("authority.pem")
+        self.password_file = self.write_password("password", PASSWORD)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def openssl(self, *argv):
+        out = subprocess.run(["openssl"] + list(argv), cwd=self.folder, capture_output=True,
+                             text=True)
+        if out.returncode != 0:
+            raise AssertionError("openssl %s: %s" % (argv[0], out.stderr))
+
+    def write_password(self, name, password):
+        with open(self.path(name), "w", encoding="utf-8") as secret:
+            secret.write(password + "\n")
+        return self.path(name)
+
+    def issue(self, name, subject, usage="codeSigning", valid=(-1, 365)):
+        """A certificate for `subject` with the extended key usage `usage`, valid from and to the
+        days `valid` counts from today, with its key in the PKCS#12 file `name`.p12 under
+        PASSWORD; returns the file's path."""
+        self.issue_pem(name, subject, usage, valid)
+        self.openssl("pkcs12", "-export", "-inkey", name + ".key", "-in", name + ".pem",
+                     "-out", name + ".p12", "-passout", "file:" + self.password_file)
+        os.unlink(self.path(name + ".key"))
+        return self.path(name + ".p12")
+
+    def issue_pem(self, name, subject, usage, valid=(-1, 365)):
+        """As issue(), into the files `name`.pem and `name`.key."""
+        today = datetime.datetime.now(datetime.timezone.utc)
+        start, end = (today + datetime.timedelta(days=d) for d in valid)
+        with open(self.path(name + ".ext"), "w") as extensions:
+            extensions.write("[leaf]\nbasicConstraints = CA:false\n"
+                             "keyUsage = critical, digitalSignature\n"
+                             "extendedKeyUsage = %s\nsubjectKeyIdentifier = hash\n"
+                             "authorityKeyIdentifier = keyid\n" % usage)
+        self.openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key",
+                     "-out", name + ".csr", "-subj", "/CN=" + subject, "-utf8")
+        self.openssl("ca", "-batch", "-config", "authority.cnf", "-cert", "authority.pem",
+                     "-keyfile", "authority.key", "-in", name + ".csr", "-out", name + ".pem",
+                     "-extfile", name + ".ext", "-extensions", "leaf", "-notext", "-utf8",
+                     "-startdate", start.strftime("%Y%m%d%H%M%SZ"),
+                     "-enddate", end.strftime("%Y%m%d%H%M%SZ"))
+
+    def signing(self, pkcs12, password_file=None, **more):
+        """The environment that has make-packages.sh sign with `pkcs12`."""
+        return dict(VORELA_SIGN_PKCS12=pkcs12,
+                    VORELA_SIGN_PASSWORD_FILE=password_file or self.password_file, **more)
+
+
+TSA_CONFIG = """
+[tsa]
+default_tsa = authority
+[authority]
+serial = timestamps.serial
+signer_cert = timestamps.pem
+signer_key = timestamps.key
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256, sha384, sha512, sha1
+accuracy = secs:1
+ess_cert_id_alg = sha256
+"""
+
+
+class TimestampServer:
+    """An RFC 3161 timestamp server of the authority on this machine's loopback address, for as
+    long as the `with` block runs: `openssl ts` answers each request with its certificate (the
+    extended key usage timeStamping)."""
+
+    def __init__(self, authority):
+        self.authority = authority
+        authority.issue_pem("timestamps", "Carimbo do Tempo de Teste", "critical, timeStamping")
+        with open(authority.path("timestamps.cnf"), "w") as config:
+            config.write(TSA_CONFIG)
+        folder = authority.folder
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                query = self.rfile.read(int(self.headers["Content-Length"]))
+                out = subprocess.run(["openssl", "ts", "-reply", "-config", "timestamps.cnf",
+                                      "-queryfile", "/dev/stdin", "-out", "/dev/stdout"],
+                                     cwd=folder, input=query, capture_output=True)
+                self.send_response(200 if out.returncode == 0 else 500)
+                self.send_header("Content-Type", "application/timestamp-reply")
+                self.send_header("Content-Length", str(len(out.stdout)))
+                self.end_headers()
+                self.wfile.write(out.stdout)
+
+            def log_message(self, *_):
+                pass
+
+        self.server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+    def __enter__(self):
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join()
+
+
+def verify(path, authority, *more):
+    """`osslsigncode verify` of a signed file against the authority's certificate alone: (exit
+    status, output)."""
+    out = subprocess.run(["osslsigncode", "verify", "-CAfile", authority] + list(more)
+                         + ["-in", path], capture_output=True, text=True)
+    return out.returncode, out.stdout + out.stderr
+
+
+def authenticode_digest(data):
+    """The SHA-256 Authenticode digest of a 64-bit Windows program, signed or not: the file up to
+    its certificate table (or its end), without the header's checksum and the table's entry in the
+    data directories, which signing writes."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    optional = pe + 24
+    assert struct.unpack_from("<H", data, optional)[0] == 0x20B, "not a 64-bit program"
+    checksum = optional + 64
+    table_entry = optional + 112 + 8 * 4  # data directory 4, the certificate table
+    table_at, table_size = struct.unpack_from("<II", data, table_entry)
+    end = table_at if table_size else len(data)
+    digest = hashlib.sha256()
+    digest.update(data[:checksum])
+    digest.update(data[checksum + 4:table_entry])
+    digest.update(data[table_entry + 8:end])
+    return digest.hexdigest().upper(), end
+
+
+def manifests(folder):
+    """The winget manifests under `folder`/winget: {ManifestType: (file's path, its text)}."""
+    found = {}
+    for where, _, names in os.walk(os.path.join(folder, "winget")):
+        for name in names:
+            with open(os.path.join(where, name), encoding="utf-8") as manifest:
+                text = manifest.read()
+            found[yaml.safe_load(text)["ManifestType"]] = (os.path.join(where, name), text)
+    return found
 
 
 def version_text(data, name):
@@ -198,6 +404,216 @@ class FilesTest(unittest.TestCase):
         self.assertLessEqual({d.lower() for d in dlls}, SYSTEM_DLLS, "imports %s" % dlls)
 
 
+RELEASE_URL = "https://downloads.vorela.example/releases/%s" % VERSION
+
+
+def signed_release(folder, authority):
+    """A release of the zip's program signed with a code-signing certificate of `authority` in the
+    publisher's name, with its winget manifest; returns the certificate's PKCS#12 file."""
+    pkcs12 = authority.issue("publisher", PUBLISHER)
+    make_release(folder, VERSION, VORELA_RELEASE_URL=RELEASE_URL + "/",
+                 **authority.signing(pkcs12))
+    return pkcs12
+
+
+class SigningTest(unittest.TestCase):
+    """A release signed with the certificate of a throwaway authority, and its manifest, without
+    Wine."""
+
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="vorela-signing-")
+        cls.authority = Authority(os.path.join(cls.work, "authority"))
+        cls.release = os.path.join(cls.work, "release")
+        os.mkdir(cls.release)
+        cls.pkcs12 = signed_release(cls.release, cls.authority)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def signed(self, name):
+        """The signed release's installer or the program of its zip, as a file."""
+        if name == "Vorela.exe":
+            path = os.path.join(self.work, "Vorela.exe")
+            with zipfile.ZipFile(os.path.join(self.release, ZIP)) as z, open(path, "wb") as out:
+                out.write(z.read("Vorela.exe"))
+            return path
+        return os.path.join(self.release, name)
+
+    def test_signed_files_verify_against_the_authority_alone(self):
+        other = Authority(os.path.join(self.work, "other"), PUBLISHER)
+        for name, description in [("Vorela.exe", "Vorela"), (SETUP, "Instalador do Vorela")]:
+            with self.subTest(file=name):
+                status, out = verify(self.signed(name), self.authority.certificate)
+                self.assertEqual(status, 0, out)
+                self.assertIn("Signature verification: ok", out)
+                self.assertIn("Message digest algorithm  : SHA256", out)
+                self.assertRegex(out, r"Subject: /CN=%s\n" % re.escape(PUBLISHER))
+                self.assertIn("Text description: %s\n" % description, out)
+                # Another authority does not vouch for it: the chain is what is checked.
+                status, out = verify(self.signed(name), other.certificate)
+                self.assertNotEqual(status, 0, "verified against an unrelated authority: " + out)
+
+    def test_the_note_of_a_signed_release_speaks_of_its_signature(self):
+        with zipfile.ZipFile(os.path.join(self.release, ZIP)) as z:
+            signed = z.read("LEIA-ME.txt").decode("utf-8-sig").split("\r\n")
+        unsigned = zip_member("LEIA-ME.txt").decode("utf-8-sig").split("\r\n")
+        text = "\n".join(signed)
+        self.assertNotIn("não tem assinatura digital", text)
+        self.assertIn("O programa tem a assinatura digital do seu editor", text)
+        # Only that paragraph differs: what comes before and after it is the unsigned note's.
+        start = next(i for i, line in enumerate(unsigned) if "não tem assinatura" in line)
+        self.assertEqual(signed[:start], unsigned[:start])
+        self.assertEqual(signed[start + 4:], unsigned[start + 3:])
+
+    def test_signature_adds_to_the_program_and_changes_none_of_its_bytes(self):
+        unsigned = zip_member("Vorela.exe")
+        with open(self.signed("Vorela.exe"), "rb") as program:
+            signed = program.read()
+        digest, end = authenticode_digest(unsigned)
+        signed_digest, signed_end = authenticode_digest(signed)
+        self.assertEqual(signed_digest, digest, "Authenticode digest of the signed program")
+        self.assertEqual(signed_end, len(unsigned), "the signature starts after the program")
+        # The digest that the signature holds is the unsigned program's.
+        status, out = verify(self.signed("Vorela.exe"), self.authority.certificate)
+        self.assertEqual(status, 0, out)
+        self.assertIn("Current message digest    : %s" % digest, out)
+        self.assertIn("Calculated message digest : %s" % digest, out)
+        # Byte for byte, apart from the header fields that signing writes.
+        pe = struct.unpack_from("<I", unsigned, 0x3C)[0]
+        checksum, table_entry = pe + 24 + 64, pe + 24 + 112 + 32
+        for start, stop in [(0, checksum), (checksum + 4, table_entry),
+                            (table_entry + 8, len(unsigned))]:
+            self.assertEqual(signed[start:stop], unsigned[start:stop],
+                             "bytes %#x to %#x" % (start, stop))
+        self.assertEqual(struct.unpack_from("<II", signed, table_entry),
+                         (len(unsigned), len(signed) - len(unsigned)), "certificate table")
+
+    def test_same_certificate_and_time_sign_into_the_same_bytes(self):
+        """Without a timestamp server the signing time is the release's, so the signed release is
+        reproducible with the same certificate; its checksums verify."""
+        again = tempfile.mkdtemp(dir=self.work)
+        make_release(again, VERSION, **self.authority.signing(self.pkcs12))
+        self.assertEqual(sorted(os.listdir(again)), ["SHA256SUMS", SETUP, ZIP])
+        for name in ["SHA256SUMS", SETUP, ZIP]:
+            with open(os.path.join(again, name), "rb") as a, \
+                    open(os.path.join(self.release, name), "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
+        out = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=again, capture_output=True,
+                             text=True)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+
+    def test_timestamp_server_countersigns_each_file(self):
+        """With a timestamp server the signatures hold its time and stay the program's."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        with TimestampServer(self.authority) as server:
+            make_release(folder, VERSION, **self.authority.signing(
+                self.pkcs12, VORELA_SIGN_TIMESTAMP_URL=server.url))
+        with zipfile.ZipFile(os.path.join(folder, ZIP)) as z:
+            program = z.read("Vorela.exe")
+        with open(os.path.join(self.work, "timestamped.exe"), "wb") as out:
+            out.write(program)
+        for path in [os.path.join(self.work, "timestamped.exe"), os.path.join(folder, SETUP)]:
+            with self.subTest(file=os.path.basename(path)):
+                status, out = verify(path, self.authority.certificate,
+                                     "-TSA-CAfile", self.authority.certificate)
+                self.assertEqual(status, 0, out)
+                self.assertIn("Timestamp Server Signature verification: ok", out)
+                self.assertIn("Signature verification: ok", out)
+        self.assertEqual(authenticode_digest(program)[0],
+                         authenticode_digest(zip_member("Vorela.exe"))[0])
+
+    def test_certificate_that_cannot_sign_stops_the_release_and_leaves_no_file(self):
+        authority = self.authority
+        expired = authority.issue("expired", PUBLISHER, valid=(-400, -35))
+        early = authority.issue("early", PUBLISHER, valid=(10, 400))
+        server = authority.issue("server", "vorela.example", usage="serverAuth")
+        wrong = authority.write_password("wrong-password", "outra senha")
+        cases = [
+            ("wrong password", authority.signing(self.pkcs12, wrong),
+             "cannot open the certificate %s with the password in %s" % (self.pkcs12, wrong)),
+            ("no password file", authority.signing(self.pkcs12, os.path.join(self.work, "none")),
+             "cannot read the password file"),
+            ("no certificate file",
+             authority.signing(os.path.join(self.work, "none.p12")), "cannot read the certificate"),
+            ("password file without certificate",
+             dict(VORELA_SIGN_PASSWORD_FILE=authority.password_file),
+             "no certificate: VORELA_SIGN_PKCS12 is not set"),
+            ("expired", authority.signing(expired), "has expired"),
+            ("not valid yet", authority.signing(early), "is not valid yet"),
+            ("not for code signing", authority.signing(server),
+             "'CN=vorela.example' is not a code-signing certificate"),
+            # Found good, then failing while signing the program: the timestamp server does not
+            # answer.
+            ("timestamp server not answering",
+             authority.signing(self.pkcs12, VORELA_SIGN_TIMESTAMP_URL="http://127.0.0.1:9/"),
+             "signing Vorela.exe failed"),
+        ]
+        for case, environment, message in cases:
+            with self.subTest(case=case):
+                folder = tempfile.mkdtemp(dir=self.work)
+                # The files of an earlier release in the folder go as well.
+                make_release(folder, VERSION)
+                out = run_make_packages(folder, VORELA_RELEASE_URL=RELEASE_URL, **environment)
+                self.assertNotEqual(out.returncode, 0, out.stdout)
+                self.assertIn(message, out.stderr)
+                self.assertEqual(os.listdir(folder), [], "files left: " + out.stdout)
+                self.assertNotIn(PASSWORD, out.stdout + out.stderr)
+
+    def test_manifest_describes_the_installer_just_made(self):
+        found = manifests(self.release)
+        self.assertEqual(sorted(found), ["defaultLocale", "installer", "version"])
+        with open(os.path.join(self.release, SETUP), "rb") as setup:
+            sha256 = hashlib.sha256(setup.read()).hexdigest().upper()
+        version, installer, locale = (yaml.safe_load(found[kind][1])
+                                      for kind in ["version", "installer", "defaultLocale"])
+        identifier = version["PackageIdentifier"]
+        self.assertRegex(identifier, r"^[^.\s]{1,32}\.Vorela$")
+        publisher, package = identifier.split(".")
+        folder = os.path.join(self.release, "winget", "manifests", publisher[0].lower(), publisher,
+                              package, VERSION)
+        for kind, name in [("version", ""), ("installer", ".installer"),
+                           ("defaultLocale", ".locale.pt-BR")]:
+            with self.subTest(manifest=kind):
+                path, text = found[kind]
+                self.assertEqual(path, os.path.join(folder, identifier + name + ".yaml"))
+                self.assertIn("\n# yaml-language-server: $schema=https://aka.ms/winget-manifest.%s."
+                              "1.6.0.schema.json\n" % kind, text)
+                fields = yaml.safe_load(text)
+                self.assertEqual((fields["PackageIdentifier"], fields["PackageVersion"],
+                                  fields["ManifestVersion"]), (identifier, VERSION, "1.6.0"))
+        self.assertEqual(version["DefaultLocale"], "pt-BR")
+        self.assertEqual(installer["Installers"], [{
+            "Architecture": "x64",
+            "InstallerUrl": RELEASE_URL + "/" + SETUP,
+            "InstallerSha256": sha256,
+        }])
+        self.assertEqual((installer["InstallerType"], installer["Scope"],
+                          installer["InstallerSwitches"]["Silent"]), ("nullsoft", "machine", "/S"))
+        self.assertEqual(locale["PackageLocale"], "pt-BR")
+        self.assertEqual((locale["Publisher"], locale["PackageName"]), (PUBLISHER, "Vorela"))
+        self.assertIn("Vorela é um jogo de Reversi para Windows", locale["Description"])
+        self.assertTrue(locale["License"] and locale["ShortDescription"])
+
+    def test_manifest_needs_an_https_release_address(self):
+        cases = [
+            ("no address", {}, 0, "no winget manifest: VORELA_RELEASE_URL"),
+            ("plain http", dict(VORELA_RELEASE_URL="http://vorela.example/1.0"), 1,
+             "not an https:// address"),
+        ]
+        for case, environment, status, message in cases:
+            with self.subTest(case=case):
+                folder = tempfile.mkdtemp(dir=self.work)
+                out = run_make_packages(folder, **environment)
+                self.assertEqual(out.returncode, status, out.stderr)
+                self.assertIn(message, out.stdout + out.stderr)
+                self.assertEqual(sorted(os.listdir(folder)),
+                                 ["SHA256SUMS", SETUP, ZIP] if status == 0 else [])
+
+
 class WineTest(unittest.TestCase):
     """One Xvfb display and Wine session in the package tests' prefix for the tests of a class."""
 
@@ -248,7 +664,10 @@ class WineTest(unittest.TestCase):
                 process.wait()
 
 
-class InstallTest(WineTest):
+class InstallerTest(WineTest):
+    """What the tests of an installer use: the prefix's state, the registry entry, installing and
+    uninstalling."""
+
     maxDiff = None
 
     def setUp(self):
@@ -329,6 +748,15 @@ class InstallTest(WineTest):
         status, out = self.wine("wineboot", "-r")
         self.assertEqual(status, 0, "restart: " + out)
 
+    def assert_nothing_left(self):
+        files, keys, mentions = self.snapshot()
+        before_files, before_keys, before_mentions = self.before
+        self.assertEqual(sorted(files - before_files), [], "files left behind")
+        self.assertEqual(sorted(keys - before_keys), [], "registry keys left behind")
+        self.assertEqual(mentions, before_mentions, "registry lines naming Vorela")
+
+
+class InstallTest(InstallerTest):
     def test_install_play_install_again_uninstall(self):
         self.install(os.path.join(PACKAGES, SETUP))
         self.assertEqual(self.installed_files(), ["Desinstalar.exe", "Vorela.exe"])
@@ -396,12 +824,64 @@ class InstallTest(WineTest):
         os.rmdir(unix_path(parent))
         self.assert_nothing_left()
 
-    def assert_nothing_left(self):
-        files, keys, mentions = self.snapshot()
-        before_files, before_keys, before_mentions = self.before
-        self.assertEqual(sorted(files - before_files), [], "files left behind")
-        self.assertEqual(sorted(keys - before_keys), [], "registry keys left behind")
-        self.assertEqual(mentions, before_mentions, "registry lines naming Vorela")
+
+
+class SignedInstallTest(InstallerTest):
+    """The installer of a release signed with a throwaway authority's certificate, under Wine."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="vorela-signed-")
+        cls.authority = Authority(os.path.join(cls.work, "authority"))
+        cls.release = os.path.join(cls.work, "release")
+        os.mkdir(cls.release)
+        signed_release(cls.release, cls.authority)
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def test_signed_installer_installs_the_signed_game_as_its_manifest_says(self):
+        self.install(os.path.join(self.release, SETUP))
+        self.assertEqual(self.installed_files(), ["Desinstalar.exe", "Vorela.exe"])
+        with open(os.path.join(unix_path(INSTALL_DIR), "Vorela.exe"), "rb") as installed, \
+                zipfile.ZipFile(os.path.join(self.release, ZIP)) as z:
+            self.assertEqual(installed.read(), z.read("Vorela.exe"),
+                             "the signed zip's Vorela.exe is the installed one")
+        for name, description in [("Vorela.exe", "Vorela"),
+                                  ("Desinstalar.exe", "Desinstalador do Vorela")]:
+            with self.subTest(installed=name):
+                status, out = verify(os.path.join(unix_path(INSTALL_DIR), name),
+                                     self.authority.certificate)
+                self.assertEqual(status, 0, out)
+                self.assertIn("Text description: %s\n" % description, out)
+
+        # The manifest's installer and its entry, against the installer and the entry it wrote.
+        installer = yaml.safe_load(manifests(self.release)["installer"][1])
+        with open(os.path.join(self.release, SETUP), "rb") as setup:
+            self.assertEqual(installer["Installers"][0]["InstallerSha256"],
+                             hashlib.sha256(setup.read()).hexdigest().upper())
+        named = [k for k, v in self.entries().items() if v.get("DisplayName") == "Vorela"]
+        self.assertEqual(len(named), 1, "one entry: %s" % named)
+        product_code = named[0][len(UNINSTALL_KEY) + 1:]
+        exported = self.exported_entry()
+        self.assertEqual(installer["ProductCode"], product_code)
+        self.assertEqual(installer["AppsAndFeaturesEntries"], [{
+            "DisplayName": exported["DisplayName"],
+            "Publisher": exported["Publisher"],
+            "DisplayVersion": exported["DisplayVersion"],
+            "ProductCode": product_code,
+        }])
+        self.assertEqual(exported["QuietUninstallString"].split()[-1],
+                         installer["InstallerSwitches"]["Silent"], "silent switch of NSIS")
+
+        with open(unix_path(SHORTCUT), "rb") as shortcut:
+            program, folder = shortcut_target(shortcut.read())
+        self.play_until_escape(["wine", program], cwd=unix_path(folder))
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
 
 
 class PortableTest(WineTest):

@@ -90,6 +90,12 @@ TEST(WindowSoak, ChecksCatchABrokenRecord) {
          [](CVorelaDlg& d) { headless::SetControlText(d, IDC_CPU_SCORE, "Pontuação"); }},
         {"a check mark gone",
          [](CVorelaDlg& d) { d.GetMenu()->CheckMenuItem(ID_FACIL, MF_UNCHECKED); }},
+        // A disc that came and went unheard: the reader's board is stale.
+        {"a move the reader did not hear",
+         [](CVorelaDlg& d) {
+             d.m_board[2][3] = kPlayer;
+             d.ApplyMove(2, 3);
+         }},
     };
     for (const Corruption& corruption : corruptions) {
         WindowSoak soak(WindowSoak::OnFailure::Count);

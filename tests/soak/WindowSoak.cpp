@@ -92,6 +92,7 @@ int OffsetInto(int square, int byte) {
 } // namespace
 
 WindowSoak::WindowSoak(OnFailure onFailure) : m_onFailure(onFailure) {
+    headless::SetReadersListening(true);
     Recording().Clear();
     Recording().onMessageBox = [this](const Event& box) { OnMessageBox(box); };
     OpenWindow();
@@ -101,6 +102,7 @@ WindowSoak::~WindowSoak() {
     Recording().onMessageBox = nullptr;
     m_dlg.reset();
     Recording().Clear();
+    headless::SetReadersListening(false);
 }
 
 void WindowSoak::OpenWindow() {
@@ -115,6 +117,12 @@ void WindowSoak::OpenWindow() {
         std::abort(); // nothing more can be checked
     }
     headless::ServePaint(*m_dlg);
+    // The reader reads the new window's board once.
+    m_heard.clear();
+    for (const headless::AccessibleCell& cell : headless::ReadAccessibleTree(*m_dlg).cells)
+        m_heard.push_back(cell.name);
+    if (m_heard.size() != 64)
+        Fail("the board is not a grid of 64 squares to a screen reader");
     ScanRecording();
     ++m_figures.gamesStarted;
 
@@ -266,6 +274,7 @@ void WindowSoak::Apply(const Input& input) {
     ScanRecording();
     CheckRecord("after the input");
     CheckScreen();
+    CheckReader("after the input");
     if (headless::OpenSurfaceCount() != 0 || headless::LiveBrushCount() != 0)
         Fail("a drawing surface or a brush outlived the input");
 
@@ -485,6 +494,12 @@ void WindowSoak::ScanRecording() {
     for (; m_scanned < events.size(); ++m_scanned) {
         const Event& e = events[m_scanned];
         switch (e.kind) {
+        case EventKind::AccessibleNameChange:
+            if (e.id >= m_heard.size() || m_heard[e.id] != e.caption)
+                Fail("a square's name changed from a name the reader had not heard");
+            else
+                m_heard[e.id] = e.text;
+            break;
         case EventKind::Invalidate:
             if (e.window == 0)
                 m_repaintRequested = true;
@@ -591,6 +606,22 @@ void WindowSoak::CheckRecord(const char* when) {
 }
 
 // With no repaint pending the window shows the game board, and the labels count its discs.
+// What the reader was told of each square is what the square says now; the focus, if any, is the
+// cursor's square.
+void WindowSoak::CheckReader(const char* when) {
+    const headless::AccessibleTree tree = headless::ReadAccessibleTree(*m_dlg);
+    for (std::size_t i = 0; i < tree.cells.size() && i < m_heard.size(); ++i)
+        if (tree.cells[i].name != m_heard[i]) {
+            Fail(std::string("a screen reader was not told that ") + tree.cells[i].name +
+                 " (it heard " + m_heard[i] + ") " + when);
+            m_heard[i] = tree.cells[i].name;
+        }
+    const CVorelaDlg& dlg = *m_dlg;
+    const int cursor = dlg.m_bCursorShown ? dlg.m_nCursorRow * 8 + dlg.m_nCursorCol : -1;
+    if (tree.focused != cursor)
+        Fail(std::string("the reader's focus is not the cursor's square ") + when);
+}
+
 void WindowSoak::CheckScreen() {
     if (headless::IsPaintPending(*m_dlg))
         return;

@@ -2,7 +2,9 @@
 // box at once, and checks after every input, and while every box is open, that the game record
 // and the window stay sound: only 0, 1 and 2 on the boards, one strategy, a level of 2, 4 or 6,
 // the human to move in a running game, no disc of a game taken off the board, labels that count
-// the discs drawn, check marks that follow the settings, and each input doing what it should.
+// the discs drawn, check marks that follow the settings, each input doing what it should, and a
+// screen reader (one listens throughout) that hears of every square that changed, so that what it
+// was told of the board is the board.
 //
 // The soak test, the long soak runs and the fuzzer all drive the window through this one class.
 #pragma once
@@ -95,6 +97,7 @@ private:
     void CheckRecord(const char* when);
     void CheckBoardsOnly(const char* when);
     void CheckScreen();
+    void CheckReader(const char* when);
 
     bool SameGame(const Record& a) const;
     bool SameSettings(const Record& a) const;
@@ -124,4 +127,7 @@ private:
     int m_pass[8][8] = {};
     int m_shown[8][8] = {};
     bool m_shownValid = false;
+
+    // The name of each cell (row by row) as the listening reader last heard it.
+    std::vector<std::string> m_heard;
 };

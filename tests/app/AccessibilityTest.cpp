@@ -1,0 +1,447 @@
+// The board as a screen reader reads it: what each square says in each kind of position, the
+// cursor's square as the focus, what the readers are told after a move and the computer's answer,
+// a square played by a reader, and that a player without a reader gets the same turn flow.
+#include "GameWindowTest.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+const std::string kPlayerPasses = "Você não tem jogadas e passa a vez.";
+const std::string kCpuPasses = "O computador não tem jogadas e passa a vez.";
+const std::string kInvalidMove = "Jogada inválida, tente outra vez!";
+
+// What square (c, r) must say, worked out here from the board and the squares the human may move
+// on (the test support's own walk of the move rule).
+std::string ExpectedName(const Board& board, const std::set<int>& playable, int c, int r) {
+    std::string name = std::string(1, static_cast<char>('a' + c)) + std::to_string(r + 1) + ": ";
+    if (board[c][r] == kCpu)
+        return name + "azul";
+    if (board[c][r] == kPlayer)
+        return name + "vermelha";
+    return name + (playable.count(8 * c + r) ? "vazia, jogada possível" : "vazia");
+}
+
+class Accessibility : public GameWindowTest {
+protected:
+    // A reader listens from before the window opens.
+    Accessibility() { headless::SetReadersListening(true); }
+    ~Accessibility() override { headless::SetReadersListening(false); }
+
+    // The 64 names as a reader reads them now, by square (8 * column + row).
+    std::vector<std::string> NamesRead() {
+        const headless::AccessibleTree tree = headless::ReadAccessibleTree(dlg);
+        std::vector<std::string> names(64);
+        for (const headless::AccessibleCell& cell : tree.cells)
+            names[static_cast<size_t>(8 * cell.column + cell.row)] = cell.name;
+        return names;
+    }
+
+    // Every square's name against the rules: the human's legal squares are playable while the
+    // human is to move in a running game, and no square is otherwise.
+    void ExpectNamesFollowTheBoard(const std::string& label) {
+        std::set<int> playable;
+        if (dlg.m_nTurn == kPlayer && !dlg.m_bGameOver)
+            for (int square : LegalSquares(dlg, dlg.m_board, kPlayer))
+                playable.insert(square);
+        const std::vector<std::string> names = NamesRead();
+        for (int c = 0; c < 8; ++c)
+            for (int r = 0; r < 8; ++r)
+                EXPECT_EQ(names[static_cast<size_t>(8 * c + r)],
+                          ExpectedName(dlg.m_board, playable, c, r))
+                    << label << ", square (" << c << ", " << r << ")";
+    }
+
+    std::vector<std::string> Spoken(size_t mark, EventKind kind) const {
+        std::vector<std::string> texts;
+        for (const Event& e : Since(mark, kind))
+            texts.push_back(e.text);
+        return texts;
+    }
+};
+
+// ---- What the squares say ----
+
+TEST_F(Accessibility, TheBoardIsAGridOfSixtyFourSquaresWhereTheyAreDrawn) {
+    const headless::AccessibleTree tree = headless::ReadAccessibleTree(dlg);
+    ASSERT_TRUE(tree.present);
+    EXPECT_EQ(tree.name, "Tabuleiro");
+    EXPECT_EQ(tree.rows, 8);
+    EXPECT_EQ(tree.columns, 8);
+    EXPECT_TRUE(tree.rect == CRect(10, 10, 250, 250));
+    ASSERT_EQ(tree.cells.size(), 64u);
+    // Row by row, as a reader walks a grid; each cell is its square as the paint draws it.
+    const std::vector<Event> squares = Since(Repaint(), EventKind::Rectangle);
+    ASSERT_EQ(squares.size(), 64u);
+    for (size_t i = 0; i < 64; ++i) {
+        const headless::AccessibleCell& cell = tree.cells[i];
+        EXPECT_EQ(cell.row, static_cast<int>(i) / 8);
+        EXPECT_EQ(cell.column, static_cast<int>(i) % 8);
+        // The paint draws column by column.
+        const Event& drawn = squares[static_cast<size_t>(8 * cell.column + cell.row)];
+        EXPECT_TRUE(cell.rect == drawn.rect) << cell.name;
+    }
+}
+
+TEST_F(Accessibility, TheSquaresFollowTheDrawingAtAnotherScale) {
+    CVorelaDlg scaled;
+    headless::SetDialogBaseUnits(9, 20); // 150 %
+    ASSERT_TRUE(headless::Open(scaled));
+    headless::SetDialogBaseUnits(6, 13);
+    scaled.Invalidate(TRUE);
+    const size_t mark = Mark();
+    headless::ServePaint(scaled);
+    const std::vector<Event> squares = Since(mark, EventKind::Rectangle);
+    const headless::AccessibleTree tree = headless::ReadAccessibleTree(scaled);
+    ASSERT_EQ(squares.size(), 64u);
+    ASSERT_EQ(tree.cells.size(), 64u);
+    for (const headless::AccessibleCell& cell : tree.cells)
+        EXPECT_TRUE(cell.rect == squares[static_cast<size_t>(8 * cell.column + cell.row)].rect)
+            << cell.name;
+    EXPECT_TRUE(tree.rect == CRect(15, 15, 375, 375));
+}
+
+TEST_F(Accessibility, TheStartAsTheReaderSaysIt) {
+    const std::vector<std::string> names = NamesRead();
+    auto at = [&](int c, int r) { return names[static_cast<size_t>(8 * c + r)]; };
+    EXPECT_EQ(at(3, 3), "d4: azul");
+    EXPECT_EQ(at(4, 3), "e4: vermelha");
+    EXPECT_EQ(at(3, 4), "d5: vermelha");
+    EXPECT_EQ(at(4, 4), "e5: azul");
+    EXPECT_EQ(at(2, 3), "c4: vazia, jogada possível");
+    EXPECT_EQ(at(0, 0), "a1: vazia");
+    EXPECT_EQ(at(7, 7), "h8: vazia");
+    ExpectNamesFollowTheBoard("start");
+}
+
+struct NamesCase {
+    const char* name;
+    PositionText position;
+    int turn;
+    bool gameOver;
+    std::vector<std::string> says; // some squares' names, checked letter for letter
+};
+
+void PrintTo(const NamesCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const NamesCase kNamesCases[] = {
+    {"MidGame",
+     {
+         "........",
+         "........",
+         "..BR....",
+         "..RBR...",
+         "..BRRB..",
+         ".....R..",
+         "........",
+         "........",
+     },
+     kPlayer,
+     false,
+     {"c3: azul", "d3: vermelha", "b3: vazia, jogada possível", "a1: vazia"}},
+    {"ComputerToMove", kInitial, kCpu, false, {"c4: vazia", "d4: azul"}},
+    {"AfterTheEnd",
+     {
+         "RRRR....",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+         "........",
+     },
+     kPlayer,
+     true,
+     {"a1: vermelha", "e1: vazia"}},
+    // The game running with the human to move but no move to make: nothing is playable.
+    {"HumanWithoutMoves",
+     {
+         "........",
+         ".....R.R",
+         "......B.",
+         "......B.",
+         "......B.",
+         "......BB",
+         "......B.",
+         ".....BBB",
+     },
+     kPlayer,
+     false,
+     {"h6: azul", "a1: vazia", "g8: azul"}},
+};
+
+class SquareNames : public Accessibility, public ::testing::WithParamInterface<NamesCase> {};
+
+TEST_P(SquareNames, SayWhatLiesOnEachSquareAndWhereTheHumanMayMove) {
+    const NamesCase& k = GetParam();
+    Show(k.position, k.turn);
+    dlg.m_bGameOver = k.gameOver;
+    ExpectNamesFollowTheBoard(k.name);
+    const std::vector<std::string> names = NamesRead();
+    for (const std::string& expected : k.says)
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessibility, SquareNames, ::testing::ValuesIn(kNamesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While a pass box is open the reader finds the board of that moment, with nothing playable.
+TEST_F(Accessibility, DuringAPassTheSquaresSayTheBoardOfThatMoment) {
+    // clang-format off
+    Show({
+        "........",
+        ".....R.R",
+        "........",
+        "......R.",
+        "........",
+        "......R.",
+        "......B.",
+        ".....B..",
+    });
+    // clang-format on
+    int checked = 0;
+    Recording().onMessageBox = [&](const Event& box) {
+        if (box.text == kPlayerPasses) {
+            ExpectNamesFollowTheBoard("pass box " + std::to_string(++checked));
+            for (const std::string& name : NamesRead())
+                EXPECT_EQ(name.find("jogada"), std::string::npos) << name;
+        }
+    };
+    ClickSquare(6, 7);
+    EXPECT_EQ(checked, 3);
+}
+
+// ---- The focus ----
+
+TEST_F(Accessibility, TheFocusIsTheCursorsSquareOnceItShows) {
+    EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, -1) << "no cursor, no focused square";
+
+    size_t mark = Mark();
+    headless::PressKey(dlg, VK_LEFT);
+    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus), std::vector<std::string>{"d4: azul"})
+        << "the first key speaks the square it shows";
+    EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 3 * 8 + 3);
+
+    mark = Mark();
+    headless::PressKey(dlg, VK_LEFT);
+    headless::PressKey(dlg, VK_UP);
+    headless::PressKey(dlg, VK_HOME, {VK_CONTROL});
+    headless::PressKey(dlg, VK_UP); // at the edge: the cursor stays, nothing is said
+    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus),
+              (std::vector<std::string>{"c4: vazia, jogada possível", "c3: vazia", "a1: vazia"}));
+    EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 0);
+
+    // A click hides the cursor: no square has the focus.
+    ClickSquare(7, 7);
+    EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, -1);
+}
+
+TEST_F(Accessibility, NoSquareHasTheFocusWhileTheWindowHasNot) {
+    headless::SetFocused(dlg, false);
+    const size_t mark = Mark();
+    headless::PressKey(dlg, VK_LEFT);
+    EXPECT_TRUE(Since(mark, EventKind::AccessibleFocus).empty());
+    EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, -1);
+    headless::SetFocused(dlg, true);
+    EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 3 * 8 + 3);
+}
+
+// ---- What happened is spoken ----
+
+TEST_F(Accessibility, AfterAMoveTheChangedSquaresAndTheComputersAnswerAreSpoken) {
+    const std::vector<std::string> before = NamesRead();
+    const size_t mark = Mark();
+    ClickSquare(2, 3); // c4
+
+    const std::vector<std::string> after = NamesRead();
+    std::set<std::string> changed;
+    for (size_t i = 0; i < 64; ++i)
+        if (before[i] != after[i])
+            changed.insert(after[i]);
+    const std::vector<Event> renamed = Since(mark, EventKind::AccessibleNameChange);
+    std::set<std::string> told;
+    for (const Event& e : renamed) {
+        EXPECT_TRUE(told.insert(e.text).second) << "told once: " << e.text;
+        EXPECT_EQ(e.caption, before[8 * (e.id % 8) + e.id / 8]) << "the old name of " << e.text;
+    }
+    EXPECT_EQ(told, changed) << "exactly the squares whose names changed";
+    EXPECT_TRUE(changed.count("c4: vermelha"));
+
+    // The computer answered on the one square that holds its disc now and was empty before.
+    std::string answered;
+    for (size_t i = 0; i < 64; ++i)
+        if (before[i].find("vazia") != std::string::npos &&
+            after[i].find("azul") != std::string::npos)
+            answered = after[i].substr(0, 2);
+    dlg.CountDiscs();
+    EXPECT_EQ(Spoken(mark, EventKind::AccessibleAnnounce),
+              std::vector<std::string>{"Computador jogou " + answered +
+                                       ". Jogador: " + std::to_string(dlg.m_nPlayerDiscs) +
+                                       ", CPU: " + std::to_string(dlg.m_nCpuDiscs) + "."});
+    EXPECT_EQ(Spoken(mark, EventKind::AccessibleAnnounce),
+              std::vector<std::string>{"Computador jogou c3. Jogador: 3, CPU: 3."});
+}
+
+// Each move of the computer is spoken before the box that follows it; a pass of the computer is
+// the box's to tell, after the squares changed by the human's move.
+TEST_F(Accessibility, EachComputerMoveIsSpokenBeforeTheNextBox) {
+    // clang-format off
+    Show({
+        "........",
+        ".....R.R",
+        "........",
+        "......R.",
+        "........",
+        "......R.",
+        "......B.",
+        ".....B..",
+    });
+    // clang-format on
+    const size_t mark = Mark();
+    ClickSquare(6, 7);
+    std::vector<std::string> order;
+    for (const Event& e : Since(mark))
+        if (e.kind == EventKind::AccessibleAnnounce)
+            order.push_back("announce " + e.text.substr(0, 19));
+        else if (e.kind == EventKind::MessageBox)
+            order.push_back("box");
+    EXPECT_EQ(order, (std::vector<std::string>{"announce Computador jogou h8", "box",
+                                               "announce Computador jogou h6", "box",
+                                               "announce Computador jogou g5", "box",
+                                               "announce Computador jogou g3"}));
+    ExpectNamesFollowTheBoard("after the passes");
+}
+
+TEST_F(Accessibility, AComputerPassIsToldByItsBoxAfterTheSquaresChanged) {
+    // clang-format off
+    Show({
+        "RBB.....",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "RB......",
+    });
+    // clang-format on
+    dlg.AccessibleCellsChanged(); // the reader knows the position set up
+    size_t renamedBeforeBox = 0;
+    const size_t mark = Mark();
+    Recording().onMessageBox = [&](const Event& box) {
+        if (box.text == kCpuPasses)
+            renamedBeforeBox = Since(mark, EventKind::AccessibleNameChange).size();
+    };
+    ClickSquare(3, 0);
+    // d1 taken, b1 and c1 turned red; c8 is not playable while the computer is to move.
+    EXPECT_EQ(renamedBeforeBox, 4u) << "told before the box";
+    EXPECT_TRUE(Since(mark, EventKind::AccessibleAnnounce).empty());
+    // After the box the human is to move again: c8 is playable, and the reader was told.
+    const std::vector<std::string> renamed = Spoken(mark, EventKind::AccessibleNameChange);
+    EXPECT_NE(std::find(renamed.begin(), renamed.end(), "c8: vazia, jogada possível"),
+              renamed.end());
+    ExpectNamesFollowTheBoard("after the computer's pass");
+}
+
+TEST_F(Accessibility, NewGamesAreSpoken) {
+    ClickSquare(2, 3);
+    size_t mark = Mark();
+    headless::Command(dlg, ID_COMPUTADOR);
+    const std::vector<std::string> announced = Spoken(mark, EventKind::AccessibleAnnounce);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].substr(0, 17), "Computador jogou ");
+    EXPECT_EQ(announced[0].substr(19), ". Jogador: 1, CPU: 4.");
+    ExpectNamesFollowTheBoard("the computer first");
+
+    mark = Mark();
+    headless::Command(dlg, ID_JOGADOR);
+    EXPECT_TRUE(Since(mark, EventKind::AccessibleAnnounce).empty());
+    EXPECT_FALSE(Since(mark, EventKind::AccessibleNameChange).empty());
+    ExpectNamesFollowTheBoard("the human first");
+}
+
+// ---- A square played by a reader ----
+
+TEST_F(Accessibility, AReaderPlaysASquareAsTheSpaceBarDoes) {
+    CVorelaDlg byKeys;
+    ASSERT_TRUE(headless::Open(byKeys));
+    const size_t mark = Mark();
+    headless::InvokeAccessibleCell(dlg, 2, 3); // row 2, column 3: d3
+    EXPECT_EQ(dlg.m_nCursorCol, 3);
+    EXPECT_EQ(dlg.m_nCursorRow, 2);
+    EXPECT_TRUE(dlg.m_bCursorShown);
+
+    headless::PressKey(byKeys, VK_UP);
+    headless::PressKey(byKeys, VK_UP);
+    headless::PressKey(byKeys, VK_SPACE);
+    EXPECT_EQ(BoardText(), PositionString(byKeys.m_board));
+    EXPECT_NE(BoardText(), PositionString(kInitial));
+    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus).front(), "d3: vazia, jogada possível");
+
+    // An occupied square: the same warning as the space bar's.
+    boxes.clear();
+    headless::InvokeAccessibleCell(dlg, 3, 3);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kInvalidMove);
+}
+
+TEST_F(Accessibility, AReaderMovesTheFocus) {
+    const size_t mark = Mark();
+    headless::FocusAccessibleCell(dlg, 7, 0);
+    EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 7 * 8);
+    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus), std::vector<std::string>{"a8: vazia"});
+    EXPECT_TRUE(headless::IsPaintPending(dlg)) << "the cursor shows where the focus is";
+}
+
+TEST_F(Accessibility, TheGridGoesWithTheWindow) {
+    ASSERT_TRUE(headless::ReadAccessibleTree(dlg).present);
+    dlg.DestroyWindow();
+    EXPECT_FALSE(headless::ReadAccessibleTree(dlg).present);
+}
+
+// ---- Without a reader ----
+
+// The same game with and without a reader: the window does and draws the same, and nothing is
+// told when nobody listens.
+TEST(AccessibilityWithoutReader, TheTurnFlowIsTheSameAndNothingIsTold) {
+    auto play = [](bool listening) {
+        headless::SetReadersListening(listening);
+        Recording().Clear();
+        CVorelaDlg dlg;
+        EXPECT_TRUE(headless::Open(dlg));
+        headless::ServePaint(dlg);
+        GameState rules;
+        // The human plays its first legal square, by click or by key, until the game ends.
+        for (int turn = 0; turn < 40 && !dlg.m_bGameOver; ++turn) {
+            const std::vector<int> legal = LegalSquares(rules, dlg.m_board, kPlayer);
+            if (legal.empty())
+                break;
+            headless::Click(dlg, 25 + 30 * (legal[0] / 8), 25 + 30 * (legal[0] % 8));
+            headless::ServePaint(dlg);
+        }
+        headless::Command(dlg, ID_COMPUTADOR);
+        headless::PressKey(dlg, VK_LEFT);
+        headless::PressKey(dlg, VK_SPACE);
+        headless::ServePaint(dlg);
+        headless::SetReadersListening(false);
+        std::vector<std::string> seen;
+        for (const Event& e : Recording().events)
+            seen.push_back(std::string(headless::KindName(e.kind)) + " " + std::to_string(e.id) +
+                           " " + e.text);
+        return seen;
+    };
+    const std::vector<std::string> without = play(false);
+    std::vector<std::string> with = play(true);
+    for (const std::string& e : without)
+        EXPECT_EQ(e.rfind("Accessible", 0), std::string::npos) << e;
+    with.erase(std::remove_if(with.begin(), with.end(),
+                              [](const std::string& e) { return e.rfind("Accessible", 0) == 0; }),
+               with.end());
+    EXPECT_EQ(with, without);
+}
+
+} // namespace
