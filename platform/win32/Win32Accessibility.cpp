@@ -61,6 +61,14 @@ const UiaFunctions& Uia() {
         // From the system's folder only, never from the program's.
         HMODULE module =
             ::LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!module) {
+            // Windows 7 without its loader update does not know the flag: the full path then.
+            wchar_t folder[MAX_PATH];
+            const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+            if (length > 0 && length < MAX_PATH)
+                module = ::LoadLibraryW(
+                    (std::wstring(folder, length) + L"\\uiautomationcore.dll").c_str());
+        }
         if (!module)
             return found;
         found.returnRawElementProvider =

@@ -7,9 +7,9 @@
 //       hexadecimal as 0x...), then the element with the keyboard focus. The raw view by
 //       default, the control view with --control; each from the view's walker, else from a
 //       walker made of the view's condition (Wine 10 has only that), with --findall by
-//       FindAll on each element's children. Where the tree shows no children under the window
-//       (Wine 10, for a window without a provider of its own) the window's child controls,
-//       each by ElementFromHandle, stand in for them, after a comment that says so.
+//       FindAll on each element's children. The window's child controls that the walk does not
+//       reach (Wine 10 never does) follow, each by ElementFromHandle, after a comment that says
+//       so.
 //   UiaProbe invoke NAME [--hwnd HANDLE]
 //       finds the element named NAME (exactly, in the tree as printed) under the game window and
 //       invokes it through its Invoke pattern (Wine 10: "failed 0x80004001", not implemented)
@@ -250,6 +250,7 @@ struct Walk {
     IUIAutomationCacheRequest* cache = nullptr; // for FindAllBuildCache, where FindAll fails
     int printed = 0;
     bool print = true;
+    std::set<long> windows;                // the window handles of the elements visited
     std::wstring wanted;                   // find mode: the name looked for
     IUIAutomationElement* found = nullptr; // find mode: the first element of that name
 
@@ -307,6 +308,11 @@ struct Walk {
         ++printed;
         if (print)
             Print("element", std::to_string(depth), Read(e));
+        const std::string handle =
+            Property(e, UIA_NativeWindowHandlePropertyId,
+                     "GetCurrentPropertyValueEx(NativeWindowHandle)", "an element");
+        if (!handle.empty() && handle != "0")
+            windows.insert(std::stol(handle));
         if (!wanted.empty() && !found) {
             BSTR name = nullptr;
             if (SUCCEEDED(e->get_CurrentName(&name)) && name && wanted == name) {
@@ -413,16 +419,19 @@ DWORD WINAPI Watchdog(void*) {
     ExitProcess(6);
 }
 
-// Walks the tree under the window's element `top`. Wine 10 finds no children under a window
-// without a provider of its own: the window's child controls, each from its handle, stand in for
-// them then.
+// Walks the tree under the window's element `top`. The window's child controls that the walk did
+// not reach follow, each from its handle: Wine 10 finds no child windows under a window, with a
+// provider of its own or without one, where Windows merges them into the tree.
 void WalkAll(IUIAutomation* uia, Walk& walk, IUIAutomationElement* top, HWND hwnd) {
     walk.Visit(top, 0);
-    if (walk.printed != 1)
-        return;
-    std::printf("# no children in the tree: the child windows follow, each by "
-                "ElementFromHandle\n");
+    bool said = false;
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (walk.windows.count(static_cast<long>(reinterpret_cast<INT_PTR>(child))))
+            continue;
+        if (!said)
+            std::printf(
+                "# child windows not in the tree: they follow, each by ElementFromHandle\n");
+        said = true;
         IUIAutomationElement* e = nullptr;
         HRESULT hr = uia->ElementFromHandle(child, &e);
         if (SUCCEEDED(hr) && e)

@@ -293,7 +293,8 @@ class DefaultPrefixTest(ConfiguredTest):
 class UiaTest(ConfiguredTest):
     """The game window as a UI Automation client in another process sees it (UiaProbe.exe), at
     the display scale VORELA_DPI: the window's element and the score labels' elements are where
-    the window probe finds the window and its labels, in real pixels, with the labels' texts;
+    the window probe finds the window and its labels, in real pixels, with the labels' texts; the
+    board's grid and its 64 cells lie on the squares drawn at that scale;
     every element lies inside the window; asking an element for a pattern it lacks is answered
     with an error, which the probe reports, and no crash."""
 
@@ -339,6 +340,23 @@ class UiaTest(ConfiguredTest):
                              "%s: the label %r, once, where the window probe finds it"
                              % (what, text))
         self.assertIsNotNone(tree.focus, what + ": the focused element is reported")
+        # The board: one grid of 8 by 8 over the squares drawn, each cell on its square.
+        m, s = self.game.margin, self.game.square
+        grids = tree.named("Tabuleiro")
+        self.assertEqual([(g.type, g.rows, g.columns, g.rect) for g in grids],
+                         [(50028, 8, 8, (ox + m, oy + m, ox + m + 8 * s, oy + m + 8 * s))],
+                         what + ": the board's grid, once, over the board drawn")
+        cells = [e for e in tree.elements if e.type == 50029]
+        self.assertEqual(len(cells), 64, what + ": a cell for each square")
+        for e in cells:
+            c, r = e.column, e.row
+            self.assertEqual(e.name.split(":")[0], "abcdefgh"[c] + str(r + 1), what)
+            self.assertEqual(e.rect, (ox + m + s * c, oy + m + s * r, ox + m + s * (c + 1),
+                                      oy + m + s * (r + 1)), what + ": %r on its square" % e.name)
+        self.assertEqual(sorted(e.name for e in cells if "jogada" in e.name),
+                         ["c4: vazia, jogada possível", "d3: vazia, jogada possível",
+                          "e6: vazia, jogada possível", "f5: vazia, jogada possível"],
+                         what + ": the human's four first moves")
 
     def test_invoke_answers_without_a_crash(self):
         what = "%d DPI" % self.dpi
