@@ -18,7 +18,7 @@ cmake --build build/e2e-windows -j "$jobs"
 echo "== tests in a real window under Wine"
 cmake -S . -B build/e2e-native -DVORELA_E2E=ON -DVORELA_E2E_WINE10=ON -DVORELA_BUILD_BENCH=OFF \
     -DVORELA_EXE="$root/build/e2e-windows/app/Vorela.exe" >/dev/null
-cmake --build build/e2e-native -j "$jobs" --target ExpectedPlay WindowProbe WindowDriver UiaProbe
+cmake --build build/e2e-native -j "$jobs" --target ExpectedPlay WindowProbe WindowDriver UiaProbe UiaListen
 
 # Should a test be killed, no Wine process of a test prefix may outlive the run; each Wine ends
 # its own prefixes' processes.

@@ -343,13 +343,19 @@ class UiaTest(ConfiguredTest):
         # The board: one grid of 8 by 8 over the squares drawn, each cell on its square.
         m, s = self.game.margin, self.game.square
         grids = tree.named("Tabuleiro")
-        self.assertEqual([(g.type, g.rows, g.columns, g.rect) for g in grids],
-                         [(50028, 8, 8, (ox + m, oy + m, ox + m + 8 * s, oy + m + 8 * s))],
+        self.assertEqual([(g.type, g.rect) for g in grids],
+                         [(50028, (ox + m, oy + m, ox + m + 8 * s, oy + m + 8 * s))],
                          what + ": the board's grid, once, over the board drawn")
+        # Wine 10's client reads no pattern (the probe leaves rows and columns empty then): the
+        # cells' places come from their order, row by row, where it cannot say them.
+        if grids[0].rows is not None:
+            self.assertEqual((grids[0].rows, grids[0].columns), (8, 8), what)
         cells = [e for e in tree.elements if e.type == 50029]
         self.assertEqual(len(cells), 64, what + ": a cell for each square")
-        for e in cells:
-            c, r = e.column, e.row
+        for i, e in enumerate(cells):
+            c, r = i % 8, i // 8
+            if e.row is not None:
+                self.assertEqual((e.row, e.column), (r, c), what + ": %r" % e.name)
             self.assertEqual(e.name.split(":")[0], "abcdefgh"[c] + str(r + 1), what)
             self.assertEqual(e.rect, (ox + m + s * c, oy + m + s * r, ox + m + s * (c + 1),
                                       oy + m + s * (r + 1)), what + ": %r on its square" % e.name)
