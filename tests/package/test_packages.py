@@ -61,7 +61,10 @@ SOFTWARE_KEYS = ("[HKEY_LOCAL_MACHINE\\Software\\", "[HKEY_CURRENT_USER\\Softwar
 WINE_KEY = "[HKEY_CURRENT_USER\\Software\\Wine\\"
 
 # The DLLs of Windows itself that the game may import.
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
+# Part of every Windows: the window and drawing calls, the C runtime, and COM for the screen
+# readers' UI Automation (whose own library, uiautomationcore.dll, is loaded at run time).
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "ole32.dll",
+               "oleaut32.dll"}
 
 
 def unix_path(windows_path):
