@@ -92,7 +92,6 @@ int OffsetInto(int square, int byte) {
 } // namespace
 
 WindowSoak::WindowSoak(OnFailure onFailure) : m_onFailure(onFailure) {
-    headless::SetReadersListening(true);
     Recording().Clear();
     Recording().onMessageBox = [this](const Event& box) { OnMessageBox(box); };
     OpenWindow();
@@ -111,6 +110,8 @@ void WindowSoak::OpenWindow() {
     m_inPass = false;
     m_shownValid = false;
     m_occupied = 0;
+    m_readerListening = m_windowsOpened++ % 2 == 0;
+    headless::SetReadersListening(m_readerListening);
     m_dlg = std::make_unique<CVorelaDlg>();
     if (!headless::Open(*m_dlg)) {
         std::fprintf(stderr, "window soak: the game window did not open\n");
@@ -123,6 +124,8 @@ void WindowSoak::OpenWindow() {
         m_heard.push_back(cell.name);
     if (m_heard.size() != 64)
         Fail("the board is not a grid of 64 squares to a screen reader");
+    if (!m_readerListening)
+        m_heard.clear();
     ScanRecording();
     ++m_figures.gamesStarted;
 
@@ -494,8 +497,15 @@ void WindowSoak::ScanRecording() {
     for (; m_scanned < events.size(); ++m_scanned) {
         const Event& e = events[m_scanned];
         switch (e.kind) {
+        case EventKind::AccessibleFocus:
+        case EventKind::AccessibleAnnounce:
+            if (!m_readerListening)
+                Fail("a screen reader was told something while none listens");
+            break;
         case EventKind::AccessibleNameChange:
-            if (e.id >= m_heard.size() || m_heard[e.id] != e.caption)
+            if (!m_readerListening)
+                Fail("a screen reader was told something while none listens");
+            else if (e.id >= m_heard.size() || m_heard[e.id] != e.caption)
                 Fail("a square's name changed from a name the reader had not heard");
             else
                 m_heard[e.id] = e.text;
@@ -609,6 +619,8 @@ void WindowSoak::CheckRecord(const char* when) {
 // What the reader was told of each square is what the square says now; the focus, if any, is the
 // cursor's square.
 void WindowSoak::CheckReader(const char* when) {
+    if (!m_readerListening)
+        return;
     const headless::AccessibleTree tree = headless::ReadAccessibleTree(*m_dlg);
     for (std::size_t i = 0; i < tree.cells.size() && i < m_heard.size(); ++i)
         if (tree.cells[i].name != m_heard[i]) {

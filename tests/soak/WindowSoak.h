@@ -2,9 +2,10 @@
 // box at once, and checks after every input, and while every box is open, that the game record
 // and the window stay sound: only 0, 1 and 2 on the boards, one strategy, a level of 2, 4 or 6,
 // the human to move in a running game, no disc of a game taken off the board, labels that count
-// the discs drawn, check marks that follow the settings, each input doing what it should, and a
-// screen reader (one listens throughout) that hears of every square that changed, so that what it
-// was told of the board is the board.
+// the discs drawn, check marks that follow the settings, each input doing what it should, and,
+// where a screen reader listens (every other window, the first among them), that it hears of
+// every square that changed, so that what it was told of the board is the board; where none
+// listens, that nothing is told.
 //
 // The soak test, the long soak runs and the fuzzer all drive the window through this one class.
 #pragma once
@@ -128,6 +129,9 @@ private:
     int m_shown[8][8] = {};
     bool m_shownValid = false;
 
-    // The name of each cell (row by row) as the listening reader last heard it.
+    // Whether a screen reader listens to the current window, and the name of each cell (row by
+    // row) as it last heard it.
+    bool m_readerListening = false;
     std::vector<std::string> m_heard;
+    long m_windowsOpened = 0;
 };
