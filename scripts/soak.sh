@@ -7,7 +7,7 @@
 #   scripts/soak.sh [INPUTS [GAMES [SEED]]]
 #
 # Defaults: 10000000 inputs, 100000 games, seed 1 (also from VORELA_SOAK_INPUTS, VORELA_SOAK_GAMES,
-# VORELA_SOAK_SEED). A Release build takes some 8 minutes per 10 million inputs and 4 per 100000
+# VORELA_SOAK_SEED). A Release build takes some 14 minutes per 10 million inputs and 4 per 100000
 # games on one core. VORELA_SOAK_SANITIZE=1 builds it with clang under ASan and UBSan instead
 # (about 20 times slower: ask for fewer inputs).
 set -euo pipefail
