@@ -15,6 +15,8 @@
 // Output, one line per fact, fields separated by tabs, texts in UTF-8 with tab, line feed and
 // backslash written as \t, \n and \\; rectangles as left top right bottom, screen pixels:
 //
+//   aware <how>                              its DPI awareness (DpiAware.h): "per-monitor-v2" or
+//                                            "per-monitor" means its rectangles are real pixels
 //   window <handle>
 //   listening <what> <result>                "ok" or the error of adding the handler
 //   ready                                    all handlers are in place
@@ -29,6 +31,8 @@
 //   # <what> <error>                         a call that failed, and what was done instead
 //
 // Exit status: 0 done; 2 bad arguments; 3 no game window; 4 no UI Automation client.
+#include "DpiAware.h"
+
 #include <initguid.h>
 
 #include <windows.h>
@@ -198,6 +202,7 @@ void PrintFocus(IUIAutomation* automation) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Line(std::string("aware\t") + DeclareDpiAwareness());
     HWND window = nullptr;
     if (argc == 3 && std::string(argv[1]) == "--hwnd")
         window = reinterpret_cast<HWND>(std::strtoull(argv[2], nullptr, 16));

@@ -57,6 +57,9 @@ class Reader:
         self.thread.start()
         while True:
             line = self._next(60, "UiaListen to start")
+            if line[0] == "aware" and line[1] not in ("per-monitor-v2", "per-monitor"):
+                # Its rectangles would not be the screen's pixels.
+                raise WindowError("UiaListen is not aware of the display's scale: " + line[1])
             if line[0] == "listening":
                 self.listening[line[1]] = line[2]
             elif line[0] == "ready":
