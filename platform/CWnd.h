@@ -9,10 +9,9 @@
 //   control's window belongs to the parent window.
 // - GetMenu and GetSystemMenu return wrappers held by the CWnd; the menus belong to the window.
 // - GetDC returns a CDC owned by the layer until ReleaseDC (see CDC.h).
-// - SetAccessibleGrid: the back end keeps what the screen readers hold of the window
-// (m_accessible);
-//   it lets go of the grid when the window goes, and what the readers still hold then answers
-//   that the element is gone.
+// - SetAccessibleGrid: the back end keeps what the screen readers hold of the window in
+//   m_accessible; it lets go of the grid when the window goes, and what the readers still hold
+//   then answers that the element is gone.
 #pragma once
 
 #include "AccessibleGrid.h"
