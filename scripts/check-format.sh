@@ -7,13 +7,23 @@ cd "$root"
 
 scripts/install-deps.sh format
 
+# The list comes first and whole, so that a failing `git ls-files` (no work tree here) stops the
+# check; and a tree with no C++ file at all is no tree of ours.
+files=()
+listing="$(git ls-files -z -- '*.cpp' '*.h' '*.h.in' | tr '\0' '\n')"
+[ -n "$listing" ] && mapfile -t files <<<"$listing"
+if [ ${#files[@]} -eq 0 ]; then
+    echo "check-format: no C++ file found in $root (is it a git work tree?)" >&2
+    exit 1
+fi
+
 unformatted=()
-while IFS= read -r -d '' file; do
+for file in "${files[@]}"; do
     clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
-done < <(git ls-files -z -- '*.cpp' '*.h' '*.h.in')
+done
 if [ ${#unformatted[@]} -gt 0 ]; then
     echo "check-format: not formatted (clang-format -i FILE mends it):" >&2
     printf '  %s\n' "${unformatted[@]}" >&2
     exit 1
 fi
-echo "check-format: all $(git ls-files -- '*.cpp' '*.h' '*.h.in' | wc -l) files formatted"
+echo "check-format: all ${#files[@]} files formatted"
