@@ -32,12 +32,14 @@ end_wine() {
         [ -d "$p" ] && WINEPREFIX="$p" wineserver -k; done' sh "$e2e_dir" >/dev/null 2>&1 || true
 }
 trap end_wine EXIT
+# --no-tests=error: a label that matches no test (a stage left unconfigured) fails the stage
+# instead of passing it empty.
 start=$(date +%s)
-ctest --test-dir build/e2e-native -L '^e2e$' --output-on-failure -j 2
+ctest --test-dir build/e2e-native -L '^e2e$' --no-tests=error --output-on-failure -j 2
 echo "tests under Wine 8 in $(($(date +%s) - start)) s"
 
 echo "== tests in a real window under Wine 10 (Debian 13 root)"
 start=$(date +%s)
-ctest --test-dir build/e2e-native -L '^e2e-wine10$' --output-on-failure -j 2
+ctest --test-dir build/e2e-native -L '^e2e-wine10$' --no-tests=error --output-on-failure -j 2
 echo "tests under Wine 10 in $(($(date +%s) - start)) s"
 echo "Screenshots: $e2e_dir/screenshots"
