@@ -5,9 +5,9 @@
 #
 #   scripts/debian13.sh ensure            makes the root once (debootstrap, then apt inside it), or
 #                                         again when its package list below has changed
-#   scripts/debian13.sh run [--] CMD...   runs CMD inside the root, as root, in the current folder,
-#                                         with the environment passed through; exits with CMD's
-#                                         status
+#   scripts/debian13.sh run [--] CMD...   runs CMD inside the root, as root, in the current folder
+#                                         (which must be one of the folders bound, below), with
+#                                         the environment passed through; exits with CMD's status
 #   scripts/debian13.sh path              prints where the root is
 #
 # The root is kept at ${VORELA_DEBIAN13_ROOT:-/var/cache/vorela/debian13}; remove that folder to
@@ -15,11 +15,11 @@
 # interrupted run leaves no half root under the final name; the stamp .vorela-root inside, holding
 # the version below, is written last.
 #
-# `run` enters a private mount namespace (unshare --mount) and binds into the root /proc, /sys,
-# /dev (with /dev/pts and /dev/shm), /tmp (so the X servers' sockets and the temporary files are
-# the host's), the project's folder and the git work tree of the current folder, each at its own
-# absolute path, and any folders listed, colon-separated, in VORELA_DEBIAN13_BINDS. The mounts go
-# away with the namespace when CMD ends.
+# `run` enters a private mount namespace (unshare --mount) and binds into the root /proc, /sys
+# (read-only), /dev (with /dev/pts and /dev/shm), /tmp (so the X servers' sockets and the
+# temporary files are the host's), the project's folder and the git work tree of the current
+# folder, each at its own absolute path, and any folders listed, colon-separated, in
+# VORELA_DEBIAN13_BINDS. The mounts go away with the namespace when CMD ends.
 set -euo pipefail
 
 vorela_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,12 +53,20 @@ root_current() {
 }
 
 # Binds the kernel's file systems and /tmp into the root $1; called in a private mount namespace.
+# The root reads the kernel's settings and writes none: /sys and each file system mounted under it
+# (the control groups among them) are made read-only one by one, since mount cannot make a whole
+# tree read-only at once.
 bind_system() {
-    local r="$1" d
+    local r="$1" d mounts target
     for d in proc sys dev tmp; do
         mkdir -p "$r/$d"
         mount --rbind "/$d" "$r/$d"
     done
+    mounts="$(findmnt --submounts --raw --noheadings --output TARGET "$r/sys")"
+    while IFS= read -r target; do
+        # findmnt's raw output writes a space in a path as \x20.
+        mount -o remount,bind,ro "$(printf '%b' "$target")"
+    done <<<"$mounts"
 }
 
 cmd_ensure() {
@@ -144,7 +152,7 @@ cmd_run() {
         echo "debian13: no root at $root; make it with: scripts/debian13.sh ensure" >&2
         exit 1
     }
-    exec unshare --mount --propagation private -- "$self" __inside "$PWD" "$@"
+    exec unshare --mount --propagation private -- "$self" __inside "$(pwd -P)" "$@"
 }
 
 # Inside the private namespace of `run`: mounts, then runs the command in the root.
@@ -161,13 +169,23 @@ cmd_inside() {
     for d in "${binds[@]}"; do
         [ -d "$d" ] || continue
         d="$(cd "$d" && pwd -P)"
-        case "$d" in / | /proc* | /sys* | /dev* | /tmp*) continue ;; esac
+        # Already there: the root itself and what bind_system brings in, compared a whole path
+        # component at a time (a checkout in /devel/vorela is not in /dev).
+        case "$d" in
+        / | /proc | /proc/* | /sys | /sys/* | /dev | /dev/* | /tmp | /tmp/*) continue ;;
+        esac
         mountpoint -q "$root$d" && continue
         mkdir -p "$root$d"
         mount --rbind "$d" "$root$d"
     done
-    # The folder to start in, when the root sees it; otherwise its root folder.
-    [ -d "$root$cwd" ] || cwd=/
+    # The command runs in the current folder or not at all: started anywhere else, it would find
+    # none of the files it was given by relative paths. The root sees the folder when the same
+    # path there is the same folder (a bind keeps its device and inode).
+    [ "$(stat -c %d:%i "$cwd")" = "$(stat -c %d:%i "$root$cwd" 2>/dev/null)" ] || {
+        echo "debian13: the current folder $cwd is not bound into the root;" \
+            "add it to VORELA_DEBIAN13_BINDS" >&2
+        exit 1
+    }
     # A home the root has, if the caller's is not in it.
     [ -n "${HOME:-}" ] && [ -d "$root$HOME" ] || export HOME=/root
     exec chroot "$root" /bin/sh -c 'cd "$1" && shift && exec "$@"' sh "$cwd" "$@"
