@@ -38,15 +38,17 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+# Runs a command as root, with the variables given before it (NAME=VALUE): sudo clears the
+# caller's environment, so whatever the command must see is passed through env, after sudo.
+as_root=(env)
+[ "$(id -u)" -eq 0 ] || as_root=(sudo env)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     # Wait for another install (a second script of ours, or the system's) rather than fail on
     # its lock.
     lock=(-o DPkg::Lock::Timeout=900)
-    $sudo apt-get "${lock[@]}" update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -q "${missing[@]}"
+    "${as_root[@]}" apt-get "${lock[@]}" update -q
+    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -q "${missing[@]}"
 fi
 
 # Wine takes the system's code page from the Unix locale: ru_RU.UTF-8 gives 1251, el_GR.UTF-8
@@ -56,12 +58,16 @@ for group in "$@"; do
     for name in ru_RU el_GR ja_JP; do
         locale -a 2>/dev/null | grep -qix "$name.utf8" && continue
         echo "Generating the locale $name.UTF-8"
-        $sudo localedef -i "$name" -f UTF-8 "$name.UTF-8"
+        "${as_root[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
     done
 done
 
-# The Debian 13 root, once its maker is installed.
+# The Debian 13 root, once its maker is installed, where the caller's settings put it.
+root_settings=()
+for name in VORELA_DEBIAN13_ROOT VORELA_DEBIAN13_MIRROR; do
+    [ -n "${!name:-}" ] && root_settings+=("$name=${!name}")
+done
 for group in "$@"; do
     [ "$group" = debian13 ] || continue
-    $sudo bash "$(dirname "$0")/debian13.sh" ensure
+    "${as_root[@]}" "${root_settings[@]}" bash "$(dirname "$0")/debian13.sh" ensure
 done
