@@ -51,33 +51,70 @@ vorela_wine_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "wine-env: creating the Wine prefix $WINEPREFIX (once; takes a minute)"
         # No display: nothing needs to be shown while the prefix is made.
-        env -u DISPLAY wineboot -i >/dev/null 2>&1 </dev/null
+        if ! env -u DISPLAY wineboot -i >/dev/null 2>&1 </dev/null; then
+            # What it left is no prefix: the next call makes it again.
+            rm -f "$WINEPREFIX/system.reg"
+            echo "wine-env: wineboot could not make the prefix $WINEPREFIX" >&2
+            return 1
+        fi
         wineserver -w
     fi
 
-    local reg="$WINEPREFIX/drive_c/vorela-prefix.reg"
+    # The settings, four words each as regedit takes them: the hive, the key, the value's name,
+    # the value ("-" deletes it).
+    local settings=()
+    if [ "$fonts" = reference ]; then
+        local fontdir
+        fontdir="$(vorela_wine_fonts_dir)" || return 1
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+        cp -f "$fontdir/sserife.fon" "$fontdir/tahoma.ttf" "$fontdir/tahomabd.ttf" \
+            "$fontdir/marlett.ttf" "$WINEPREFIX/drive_c/windows/Fonts/" || return 1
+        settings+=(HKEY_LOCAL_MACHINE 'Software\Microsoft\Windows NT\CurrentVersion\Fonts'
+            'MS Sans Serif 8,10,12,14,18,24' '"sserife.fon"')
+    fi
+    if [ "$mode" = desktop ]; then
+        settings+=(HKEY_CURRENT_USER 'Software\Wine\Explorer' Desktop '"Default"'
+            HKEY_CURRENT_USER 'Software\Wine\Explorer\Desktops' Default '"800x600"')
+    else
+        settings+=(HKEY_CURRENT_USER 'Software\Wine\Explorer' Desktop -)
+    fi
+
+    local reg="$WINEPREFIX/drive_c/vorela-prefix.reg" i status=0
     {
         printf 'REGEDIT4\r\n\r\n'
-        if [ "$fonts" = reference ]; then
-            local fontdir
-            fontdir="$(vorela_wine_fonts_dir)" || return 1
-            mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-            cp -f "$fontdir/sserife.fon" "$fontdir/tahoma.ttf" "$fontdir/tahomabd.ttf" \
-                "$fontdir/marlett.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
-            printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n'
-            printf '"MS Sans Serif 8,10,12,14,18,24"="sserife.fon"\r\n\r\n'
-        fi
-        if [ "$mode" = desktop ]; then
-            printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
-            printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="800x600"\r\n\r\n'
-        else
-            printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"=-\r\n\r\n'
-        fi
+        for ((i = 0; i < ${#settings[@]}; i += 4)); do
+            printf '[%s\\%s]\r\n"%s"=%s\r\n\r\n' "${settings[@]:i:4}"
+        done
     } >"$reg"
-    env -u DISPLAY wine regedit /S 'C:\vorela-prefix.reg' >/dev/null 2>&1 </dev/null
+    env -u DISPLAY wine regedit /S 'C:\vorela-prefix.reg' >/dev/null 2>&1 </dev/null || status=$?
     wineserver -w
     rm -f "$reg"
+    # The stamp only once every setting reads back from the registry's files, which the ended
+    # wineserver has written: regedit's status alone does not prove that they took.
+    local file value got
+    for ((i = 0; i < ${#settings[@]}; i += 4)); do
+        file=user.reg
+        [ "${settings[i]}" = HKEY_LOCAL_MACHINE ] && file=system.reg
+        value="${settings[i + 3]}"
+        [ "$value" = - ] && value=""
+        got="$(vorela_reg_value "$file" "${settings[i + 1]}" "${settings[i + 2]}")"
+        if [ "$status" -ne 0 ] || [ "$got" != "$value" ]; then
+            echo "wine-env: the settings did not take in $WINEPREFIX (regedit's status" \
+                "$status; ${settings[i + 1]}, \"${settings[i + 2]}\" is '$got', not '$value')" >&2
+            return 1
+        fi
+    done
     echo "$want" >"$stamp"
+}
+
+# The value named $3 of the key $2 in the registry file $1 of the prefix, as the file writes it
+# ("800x600", in quotes); nothing when it is not there.
+vorela_reg_value() {
+    # The file doubles each backslash of a key's path and follows it with a time.
+    KEY="[${2//\\/\\\\}] " NAME="\"$3\"=" awk '
+        /^\[/ { inside = index($0, ENVIRON["KEY"]) == 1 }
+        inside && index($0, ENVIRON["NAME"]) == 1 { print substr($0, length(ENVIRON["NAME"]) + 1) }
+    ' "$WINEPREFIX/$1"
 }
 
 # Whether $DISPLAY names an X server that accepts this client.
