@@ -201,9 +201,10 @@ class Session:
     # -- the tools ------------------------------------------------------------------------
 
     def run_probe(self, *args):
+        """Runs WindowProbe.exe with `args`; returns its output and its exit status."""
         out = subprocess.run(["wine", self.probe_exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
-        return out.stdout.decode("utf-8", "replace")
+        return out.stdout.decode("utf-8", "replace"), out.returncode
 
     def run_uia_probe(self, probe, *args):
         """Runs UiaProbe.exe (`probe`) with `args`; returns a UiaReading."""
@@ -239,10 +240,12 @@ class Session:
 
 
 class Probe:
-    """One reading of WindowProbe.exe."""
+    """One reading of WindowProbe.exe. Only a probe that ran to its end is read: status 0 with
+    the game window found, or 3 with "none"; anything else (the probe crashed, or Wine could not
+    start it) is an error, never a window without boxes or a window that has gone."""
 
-    def __init__(self, text):
-        self.text = text
+    def __init__(self, text, status):
+        self.text, self.status = text, status
         self.found = False
         self.labels = {}
         self.label_rects = {}
@@ -283,6 +286,9 @@ class Probe:
                 self.aware = rest
             elif word == "dpi":
                 self.dpi = int(rest)
+        none = "none" in text.splitlines()
+        if (status, self.found, none) not in [(0, True, False), (3, False, True)]:
+            raise WindowError("WindowProbe.exe failed: status %s, output %r" % (status, text))
 
     @property
     def player_label(self):
@@ -360,7 +366,7 @@ class Game:
     def probe(self, *args):
         """A reading of WindowProbe.exe; `"unaware"` reads as a program that declares no DPI
         awareness."""
-        return Probe(self.session.run_probe(*args))
+        return Probe(*self.session.run_probe(*args))
 
     def wait_ready(self, timeout=60):
         def shown():

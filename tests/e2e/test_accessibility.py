@@ -113,16 +113,19 @@ class Reader:
                  {"1": True, "0": False}.get(e[5])) for e in self.ask("tree") if e[0] == "element"]
 
     def close(self):
-        if self.process.poll() is None:
+        """Asks it to quit; returns its exit status (0: it ran to its end; None: it was killed)."""
+        status = self.process.poll()
+        if status is None:
             try:
                 self.process.stdin.write(b"quit\n")
                 self.process.stdin.close()
-                self.process.wait(timeout=10)
+                status = self.process.wait(timeout=10)
             except (OSError, subprocess.TimeoutExpired):
                 self.process.kill()
                 self.process.wait()
         self.thread.join(timeout=10)  # it ends at the output's end
         self.process.stdout.close()
+        return status
 
 
 class AccessibleKeyboardTest(test_window.KeyboardTest):
@@ -138,10 +141,11 @@ class AccessibleKeyboardTest(test_window.KeyboardTest):
         print("UiaListen: handlers %s" % self.reader.listening)
 
     def tearDown(self):
-        self.reader.close()
+        status = self.reader.close()
         print("UiaListen: %d events, of kinds %s" % (len(self.reader.events),
                                                      sorted({e[0] for e in self.reader.events})))
         super().tearDown()
+        self.assertEqual(status, 0, "UiaListen's exit status: it answered to its end and quit")
 
     def square_rect(self, col, row):
         """The square on the screen in the reader's coordinates (Wine's desktop)."""
