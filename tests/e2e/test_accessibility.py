@@ -35,7 +35,6 @@ from gamewindow import WindowError, board_rows  # noqa: E402
 LISTEN = os.environ.get("VORELA_UIA_LISTEN", "")
 
 DATA_GRID, DATA_ITEM = 50028, 50029
-COLOURS = {"B": "azul", "R": "vermelha"}
 
 
 def square_name(col, row):
@@ -153,21 +152,6 @@ class AccessibleKeyboardTest(test_window.KeyboardTest):
         m, s = self.game.margin, self.game.square
         return (ox + m + s * col, oy + m + s * row, ox + m + s * (col + 1), oy + m + s * (row + 1))
 
-    def names_for(self, board):
-        """What each square should be called, row by row, for `board` as the screen shows it."""
-        names = []
-        for i, square in enumerate(board):
-            col, row = i % 8, i // 8
-            if square in COLOURS:
-                what = COLOURS[square]
-            elif self.over:
-                what = "vazia"
-            else:
-                boxes = test_window.expected_click(self.depth, self.strategy, board, col, row)[0]
-                what = "vazia" if boxes[:1] == ["invalid"] else "vazia, jogada possível"
-            names.append("%s: %s" % (square_name(col, row), what))
-        return names
-
     def assertTreeShows(self, board, what):
         tree = self.reader.tree()
         grids = [e for e in tree if e[1] == DATA_GRID]
@@ -175,7 +159,7 @@ class AccessibleKeyboardTest(test_window.KeyboardTest):
                          what + ": one data grid under the window")
         cells = [e for e in tree if e[1] == DATA_ITEM]
         self.assertEqual([e[0] for e in cells], [2] * 64, what + ": 64 data items in the grid")
-        want = self.names_for(board)
+        want = test_window.cell_names(board, self.depth, self.strategy, self.over)
         got = [e[2] for e in cells]
         self.assertEqual(got, want, "%s: the cells' names, for the board on the screen\n%s"
                          % (what, board_rows(board)))

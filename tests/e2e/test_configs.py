@@ -22,9 +22,9 @@ import unittest
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamewindow import BOXES, INITIAL_BOARD, Session  # noqa: E402
+from gamewindow import BOXES, INITIAL_BOARD, Session, board_rows  # noqa: E402
 from test_window import (EXE, EXPECT, PREFIX, PROBE, SHOTS, WindowTest,  # noqa: E402
-                         expected_click, labels_for)
+                         cell_names, expected_click, labels_for)
 
 DRIVER = os.environ.get("VORELA_DRIVER", "")
 UIA_PROBE = os.environ.get("VORELA_UIA_PROBE", "")
@@ -352,11 +352,16 @@ class UiaTest(ConfiguredTest):
             self.assertEqual((grids[0].rows, grids[0].columns), (8, 8), what)
         cells = [e for e in tree.elements if e.type == 50029]
         self.assertEqual(len(cells), 64, what + ": a cell for each square")
+        # Each cell's whole name says what the screen shows on its square.
+        board = self.game.board()
+        self.assertEqual([e.name for e in cells],
+                         cell_names(board, self.depth, self.strategy, self.over),
+                         "%s: the cells' names, for the board on the screen\n%s"
+                         % (what, board_rows(board)))
         for i, e in enumerate(cells):
             c, r = i % 8, i // 8
             if e.row is not None:
                 self.assertEqual((e.row, e.column), (r, c), what + ": %r" % e.name)
-            self.assertEqual(e.name.split(":")[0], "abcdefgh"[c] + str(r + 1), what)
             self.assertEqual(e.rect, (ox + m + s * c, oy + m + s * r, ox + m + s * (c + 1),
                                       oy + m + s * (r + 1)), what + ": %r on its square" % e.name)
         self.assertEqual(sorted(e.name for e in cells if "jogada" in e.name),

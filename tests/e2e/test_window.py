@@ -53,6 +53,23 @@ def labels_for(board):
     return ("Pontuação do Jogador: %d" % board.count("R"), "Pontuação da CPU: %d" % board.count("B"))
 
 
+def cell_names(board, depth, strategy, over):
+    """What a screen reader must hear each square called, row by row, for `board`: the square as
+    players write it, then what lies on it ("d4: azul", "c4: vazia, jogada possível" where the
+    human may move, as the game library says)."""
+    names = []
+    for i, square in enumerate(board):
+        col, row = i % 8, i // 8
+        if square in "BR":
+            what = {"B": "azul", "R": "vermelha"}[square]
+        elif over or expected_click(depth, strategy, board, col, row, over)[0][:1] == ["invalid"]:
+            what = "vazia"
+        else:
+            what = "vazia, jogada possível"
+        names.append("%s%d: %s" % ("abcdefgh"[col], row + 1, what))
+    return names
+
+
 class WindowTest(unittest.TestCase):
     """One Xvfb display and Wine session for the tests of a class; a fresh game per test."""
 
