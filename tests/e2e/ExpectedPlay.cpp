@@ -8,13 +8,15 @@
 //
 //   ExpectedPlay click DEPTH STRATEGY OVER COL ROW BOARD
 //       one click of the human (OVER is 1 when the game has ended), as the window handles it:
-//       prints "box EVENT" lines in order, then "board BOARD" and "over 0|1"
+//       prints for each box in order "box EVENT" and "under BOARD", the board shown while the box
+//       is open, then "board BOARD" and "over 0|1"
 //   ExpectedPlay computer-first DEPTH STRATEGY
 //       a new game with the computer to move: prints "board BOARD"
 //   ExpectedPlay game DEPTH STRATEGY SEED [passes]
 //       a whole game, the human playing a random legal move, from the first seed on at which
 //       the game meets the wish ("passes": each side passes at least once before the end):
-//       prints "seed N", then per click "click COL ROW", its boxes and "board BOARD"
+//       prints "seed N", then per click "click COL ROW", its boxes (as for click) and
+//       "board BOARD"
 //   ExpectedPlay differ DEPTH STRATEGY DEPTH2 STRATEGY2 SEED
 //       a game with the first settings and a random human, up to the first position in which
 //       some move of the human gets another answer with the second settings than with the
@@ -32,9 +34,14 @@
 
 namespace {
 
+// A message box: the event that brings it up, and the board shown under it.
+struct Box {
+    std::string event, board;
+};
+
 struct Click {
     int col, row;
-    std::vector<std::string> boxes;
+    std::vector<Box> boxes;
     std::string board;
 };
 
@@ -73,14 +80,20 @@ bool Configure(GameState& game, const char* depth, const char* strategy) {
     return true;
 }
 
-// One click of the human on (col, row); returns the boxes shown, by their events.
-std::vector<std::string> PlayClick(GameState& game, int col, int row) {
+// One click of the human on (col, row); returns the boxes shown.
+std::vector<Box> PlayClick(GameState& game, int col, int row) {
     static const char* const kEvents[] = {"game-already-over", "invalid", "computer-passes",
                                           "human-passes", "game-over"};
-    std::vector<std::string> boxes;
-    PlayHumanClick(game, col, row,
-                   [&](Announcement a) { boxes.push_back(kEvents[static_cast<int>(a)]); });
+    std::vector<Box> boxes;
+    PlayHumanClick(game, col, row, [&](Announcement a) {
+        boxes.push_back({kEvents[static_cast<int>(a)], BoardText(game.m_board)});
+    });
     return boxes;
+}
+
+void PrintBoxes(const std::vector<Box>& boxes) {
+    for (const Box& box : boxes)
+        std::printf("box %s\nunder %s\n", box.event.c_str(), box.board.c_str());
 }
 
 std::vector<std::pair<int, int>> HumanMoves(GameState& game) {
@@ -113,9 +126,9 @@ std::vector<Click> RandomGame(const char* depth, const char* strategy, unsigned 
 bool HasPassesBeforeEnd(const std::vector<Click>& clicks) {
     bool human = false, computer = false;
     for (size_t i = 0; i + 1 < clicks.size(); ++i)
-        for (const std::string& box : clicks[i].boxes) {
-            human |= box == "human-passes";
-            computer |= box == "computer-passes";
+        for (const Box& box : clicks[i].boxes) {
+            human |= box.event == "human-passes";
+            computer |= box.event == "computer-passes";
         }
     return human && computer;
 }
@@ -136,8 +149,8 @@ std::string Outcome(const GameState& game, const GameState& settings, int col, i
     trial.m_bPositional = settings.m_bPositional;
     trial.m_bMobility = settings.m_bMobility;
     std::string text;
-    for (const std::string& box : PlayClick(trial, col, row))
-        text += box + " ";
+    for (const Box& box : PlayClick(trial, col, row))
+        text += box.event + " ";
     return text + BoardText(trial.m_board);
 }
 
@@ -191,8 +204,7 @@ int main(int argc, char** argv) {
             return Usage();
         game.m_nTurn = kPlayer;
         game.m_bGameOver = std::atoi(argv[4]) != 0;
-        for (const std::string& box : PlayClick(game, std::atoi(argv[5]), std::atoi(argv[6])))
-            std::printf("box %s\n", box.c_str());
+        PrintBoxes(PlayClick(game, std::atoi(argv[5]), std::atoi(argv[6])));
         std::printf("board %s\nover %d\n", BoardText(game.m_board).c_str(),
                     game.m_bGameOver ? 1 : 0);
         return 0;
@@ -213,8 +225,7 @@ int main(int argc, char** argv) {
             std::printf("seed %u\n", seed);
             for (const Click& click : clicks) {
                 std::printf("click %d %d\n", click.col, click.row);
-                for (const std::string& box : click.boxes)
-                    std::printf("box %s\n", box.c_str());
+                PrintBoxes(click.boxes);
                 std::printf("board %s\n", click.board.c_str());
             }
             return 0;

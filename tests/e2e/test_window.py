@@ -36,12 +36,15 @@ def expected(*args):
     return [line.split(" ", 1) for line in out.splitlines()]
 
 
-def expected_click(depth, strategy, board, col, row, over=False):
-    """(boxes, board after, game over) that the game library predicts for a click."""
+def expected_click(depth, strategy, board, col, row, over=False, under=None):
+    """(boxes, board after, game over) that the game library predicts for a click; the boards
+    shown under the boxes, in their order, go into the list `under`."""
     boxes, after, ended = [], None, False
     for kind, value in expected("click", depth, strategy, int(over), col, row, board):
         if kind == "box":
             boxes.append(value)
+        elif kind == "under" and under is not None:
+            under.append(value)
         elif kind == "board":
             after = value
         elif kind == "over":
@@ -114,20 +117,23 @@ class WindowTest(unittest.TestCase):
 
     def play(self, col, row, what, by="keys", move=None):
         """Clicks a square (or plays it with `move`, called with the column and the row) and
-        goes through what follows as the game library predicts for a click: each box in order
-        (answered with Enter, or by clicking OK when `by` is "mouse"), then the board and the
-        labels. Returns the board after the click."""
+        goes through what follows as the game library predicts for a click: each box in order,
+        with the board the game shows under it (answered with Enter, or by clicking OK when `by`
+        is "mouse"), then the board and the labels. Returns the board after the click."""
         before = self.game.board()
+        unders = []
         boxes, after, over = expected_click(self.depth, self.strategy, before, col, row,
-                                            self.over)
+                                            self.over, unders)
         (move or self.game.click_square)(col, row)
         last = None
-        for i, event in enumerate(boxes):
+        for i, (event, under) in enumerate(zip(boxes, unders)):
             box = self.game.wait_box(not_handle=last)
-            self.assertBox(box, event, "%s: box %d of %s" % (what, i + 1, boxes))
+            name = "%s: box %d of %s" % (what, i + 1, boxes)
+            self.assertBox(box, event, name)
+            shown = self.game.board()
+            self.assertEqual(shown, under, "%s: the board while '%s' is open\n%s\nexpected\n%s"
+                             % (name, box[2], board_rows(shown), board_rows(under)))
             if event == "game-over":
-                self.assertEqual(self.game.board(), after,
-                                 what + ": the final position shows while 'Fim do Jogo!' is open")
                 self.game.shot("game-over-box")
             self.game.answer_box(box, by)
             last = box[0]
