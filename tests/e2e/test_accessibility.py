@@ -195,11 +195,27 @@ class AccessibleKeyboardTest(test_window.KeyboardTest):
 
     # The keyboard game's steps, with what the reader hears checked after each.
 
+    def assertNoFocusMove(self, since, square, what, seconds=0.5):
+        """During `seconds`, no focus event after the first `since` events names a cell other
+        than the one of `square`."""
+        name = square_name(*square) + ":"
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.reader.pump()
+            moved = [e[1:3] for e in self.reader.events[since:]
+                     if e[0] == "focus" and not e[2].startswith(name)]
+            self.assertEqual(moved, [], "%s: the cursor stays, and the reader's focus with it"
+                             % what)
+            time.sleep(0.05)
+
     def press(self, key, want, what):
         self.reader.pump()
         since = len(self.reader.events)
+        stays = want == self.shown
         super().press(key, want, what)
-        if want is not None:
+        if stays:
+            self.assertNoFocusMove(since, want, "%s: %s" % (what, key))
+        elif want is not None:
             self.assertFocusHeard(since, want, "%s: %s" % (what, key))
 
     def play(self, col, row, what, by="keys", move=None):

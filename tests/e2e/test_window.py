@@ -319,7 +319,18 @@ class WholeGameTest(WindowTest):
         self.play(*self.first_legal_move(INITIAL_BOARD), what="first move after the end")
 
 
+ARROWS = {"Left", "Right", "Up", "Down"}
+# The keys that move the cursor or play its square, as xdotool names them.
+BOARD_KEYS = ARROWS | {"Home", "End", "ctrl+Home", "ctrl+End", "Prior", "Next", "space"}
+
+
 class KeyboardTest(WindowTest):
+    def setUp(self):
+        super().setUp()
+        self.shown = None       # the cursor's square last seen on the screen
+        self.pressed = set()    # the board keys pressed, each followed by a check of the screen
+        self.stayed = set()     # the arrows pressed against an edge, the cursor staying
+
     def assertCursor(self, want, what, timeout=10):
         """The screen shows the cursor on square `want` (None: no cursor) within `timeout`
         seconds."""
@@ -328,10 +339,15 @@ class KeyboardTest(WindowTest):
         except WindowError:
             self.fail("%s: the cursor on the screen is at %s, expected %s"
                       % (what, self.game.cursor(), want))
+        self.shown = want
 
     def press(self, key, want, what):
+        """Presses a board key; the screen shows the cursor on square `want` then."""
+        if key in ARROWS and want == self.shown:
+            self.stayed.add(key)
         self.game.key(key)
         self.assertCursor(want, "%s: %s" % (what, key))
+        self.pressed.add(key)
 
     def walk(self, col, row, what):
         """Moves the cursor to (col, row) with the board keys, checking it on the screen after
@@ -363,6 +379,7 @@ class KeyboardTest(WindowTest):
         def move(c, r):
             self.walk(c, r, what)
             self.game.key("space")
+            self.pressed.add("space")
         after = self.play(col, row, what, move=move)
         self.assertCursor((col, row), what + ": the cursor stays on the square played")
         self.assertEqual(self.game.probe().focus, "main", what + ": the window keeps the focus")
@@ -377,6 +394,13 @@ class KeyboardTest(WindowTest):
         self.cursor = (3, 3)
         self.press("Right", (3, 3), "the first key shows the cursor where it is")
         self.assertEqual(self.game.board(), INITIAL_BOARD, "the first key plays nothing")
+
+        # The corners by Ctrl+Home and Ctrl+End; at each of the four edges, an arrow that would
+        # leave the board leaves the cursor where it is.
+        for key, square in [("ctrl+Home", (0, 0)), ("Left", (0, 0)), ("Up", (0, 0)),
+                            ("ctrl+End", (7, 7)), ("Right", (7, 7)), ("Down", (7, 7))]:
+            self.press(key, square, "at the board's edges")
+        self.cursor = (7, 7)
 
         # The whole game by the keys, its boxes answered with Enter.
         script = expected("game", self.depth, self.strategy, 1, "passes")
@@ -414,6 +438,10 @@ class KeyboardTest(WindowTest):
         self.cursor = (3, 3)
         self.press("Down", (3, 3), "the first key after a click shows the cursor on its square")
         self.play_by_keys(*self.first_legal_move(INITIAL_BOARD), what="first move of the new game")
+
+        # The game went through every board key, and each arrow met an edge.
+        self.assertEqual(sorted(BOARD_KEYS - self.pressed), [], "board keys never pressed")
+        self.assertEqual(sorted(ARROWS - self.stayed), [], "arrows never pressed at an edge")
 
 
 class CreditsTest(WindowTest):
