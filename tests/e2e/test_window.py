@@ -124,6 +124,7 @@ class WindowTest(unittest.TestCase):
         unders = []
         boxes, after, over = expected_click(self.depth, self.strategy, before, col, row,
                                             self.over, unders)
+        self.assertEqual(len(unders), len(boxes), what + ": ExpectedPlay gives a board per box")
         (move or self.game.click_square)(col, row)
         last = None
         for i, (event, under) in enumerate(zip(boxes, unders)):
