@@ -13,6 +13,7 @@ import re
 import select
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -201,10 +202,12 @@ class Session:
     # -- the tools ------------------------------------------------------------------------
 
     def run_probe(self, *args):
-        """Runs WindowProbe.exe with `args`; returns its output and its exit status."""
+        """Runs WindowProbe.exe with `args`; returns its output, its exit status and what it and
+        Wine wrote to the standard error."""
         out = subprocess.run(["wine", self.probe_exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
-        return out.stdout.decode("utf-8", "replace"), out.returncode
+        return (out.stdout.decode("utf-8", "replace"), out.returncode,
+                out.stderr.decode("utf-8", "replace"))
 
     def run_uia_probe(self, probe, *args):
         """Runs UiaProbe.exe (`probe`) with `args`; returns a UiaReading."""
@@ -365,8 +368,16 @@ class Game:
 
     def probe(self, *args):
         """A reading of WindowProbe.exe; `"unaware"` reads as a program that declares no DPI
-        awareness."""
-        return Probe(*self.session.run_probe(*args))
+        awareness. A run that fails is never read, and is run again, twice at most: Wine on a
+        busy machine now and then fails to start a program. Each failure is reported."""
+        for attempt in range(3):
+            text, status, errors = self.session.run_probe(*args)
+            try:
+                return Probe(text, status)
+            except WindowError as failure:
+                error = WindowError("%s; standard error %r" % (failure, errors[-600:]))
+                print("run %d of 3: %s" % (attempt + 1, error), file=sys.stderr, flush=True)
+        raise error
 
     def wait_ready(self, timeout=60):
         def shown():
