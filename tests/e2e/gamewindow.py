@@ -201,11 +201,16 @@ class Session:
 
     # -- the tools ------------------------------------------------------------------------
 
-    def run_probe(self, *args):
-        """Runs WindowProbe.exe with `args`; returns its output, its exit status and what it and
-        Wine wrote to the standard error."""
-        out = subprocess.run(["wine", self.probe_exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
-                             capture_output=True, timeout=60)
+    def run_probe(self, *args, timeout=30):
+        """Runs WindowProbe.exe with `args`; returns its output, its exit status (None: it did
+        not end within `timeout` seconds and was killed) and what it and Wine wrote to the
+        standard error."""
+        try:
+            out = subprocess.run(["wine", self.probe_exe] + list(args), env=self.env,
+                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired as hung:
+            return ((hung.stdout or b"").decode("utf-8", "replace"), None,
+                    "no end within %gs" % timeout)
         return (out.stdout.decode("utf-8", "replace"), out.returncode,
                 out.stderr.decode("utf-8", "replace"))
 
@@ -368,8 +373,9 @@ class Game:
 
     def probe(self, *args):
         """A reading of WindowProbe.exe; `"unaware"` reads as a program that declares no DPI
-        awareness. A run that fails is never read, and is run again, twice at most: Wine on a
-        busy machine now and then fails to start a program. Each failure is reported."""
+        awareness. A run that fails or hangs is never read, and is run again, twice at most:
+        Wine on a busy machine now and then fails to start a program, or leaves it hanging while
+        the game starts. Each failure is reported."""
         for attempt in range(3):
             text, status, errors = self.session.run_probe(*args)
             try:
