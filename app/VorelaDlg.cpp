@@ -221,6 +221,8 @@ void CVorelaDlg::DrawDiscs() {
 // ---- The turn flow ----
 
 void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
+    if (IsInputBlocked())
+        return;
     // The square drawn under the point; the margin left of and above the board belongs to column 0
     // and row 0.
     const BoardGeometry g = Geometry();
@@ -232,7 +234,7 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
         m_bCursorShown = false;
         Invalidate(FALSE);
     }
-    if (col >= 0 && col <= 7 && row >= 0 && row <= 7) {
+    if (IsOnBoard(col, row)) {
         m_nCursorCol = col;
         m_nCursorRow = row;
     }
@@ -242,32 +244,34 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 BOOL CVorelaDlg::PlaySquare(int col, int row) {
+    const TurnInProgress turn(*this);
     if (m_bGameOver) {
-        MessageBox(kTextGameAlreadyOver, kCaptionInfo, MB_OK);
+        Box(kTextGameAlreadyOver, kCaptionInfo);
         return FALSE;
     }
 
-    if (col < 0 || col > 7 || row < 0 || row > 7) {
+    if (!IsOnBoard(col, row)) {
         // Off the board (the labels below it, the strip right of it): no square, no message; the
         // click ends like any other that makes no move.
     } else if (m_board[col][row] != kEmpty) {
-        MessageBox(kTextInvalidMove, kCaptionWarning, MB_OK);
+        Box(kTextInvalidMove, kCaptionWarning);
     } else if (m_nTurn == kPlayer) {
-        m_board[col][row] = m_nTurn;
-        if (!ApplyMove(col, row)) {
-            MessageBox(kTextInvalidMove, kCaptionWarning, MB_OK);
-            m_board[col][row] = kEmpty;
+        // Tried on a copy first, so that the box shows the board as it was.
+        if (!MayMove(kPlayer, col, row)) {
+            Box(kTextInvalidMove, kCaptionWarning);
         } else {
+            m_board[col][row] = kPlayer;
+            ApplyMove(col, row);
             m_nTurn = kCpu;
             Invalidate(TRUE);
             if (!PlayComputerMove()) {
                 AccessibleCellsChanged();
-                MessageBox(kTextCpuPasses, kCaptionInfo, MB_OK);
+                Box(kTextCpuPasses, kCaptionInfo);
                 m_nTurn = kPlayer;
                 CountMobility();
                 if (m_nPlayerMobility == 0) {
                     Invalidate(TRUE);
-                    MessageBox(kTextGameEnd, kCaptionInfo, MB_OK);
+                    Box(kTextGameEnd, kCaptionInfo);
                     m_bGameOver = true;
                     return FALSE;
                 }
@@ -275,11 +279,11 @@ BOOL CVorelaDlg::PlaySquare(int col, int row) {
             // The human passes for as long as the computer can go on moving.
             CountMobility();
             while (m_nPlayerMobility == 0) {
-                MessageBox(kTextPlayerPasses, kCaptionInfo, MB_OK);
+                Box(kTextPlayerPasses, kCaptionInfo);
                 m_nTurn = kCpu;
                 if (!PlayComputerMove()) {
                     Invalidate(TRUE);
-                    MessageBox(kTextGameEnd, kCaptionInfo, MB_OK);
+                    Box(kTextGameEnd, kCaptionInfo);
                     m_bGameOver = true;
                     return FALSE;
                 }
@@ -300,6 +304,9 @@ BOOL CVorelaDlg::PlaySquare(int col, int row) {
 
 void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool boardKey = (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_SPACE;
+    if (boardKey && IsInputBlocked())
+        return;
     int col = m_nCursorCol;
     int row = m_nCursorRow;
     switch (key) {
@@ -364,6 +371,17 @@ UINT CVorelaDlg::OnGetDlgCode() {
     return CDialog::OnGetDlgCode() | DLGC_WANTARROWS;
 }
 
+// ---- Boxes and turns ----
+
+int CVorelaDlg::Box(LPCSTR text, LPCSTR caption) {
+    const TurnInProgress box(*this);
+    return MessageBox(text, caption, MB_OK);
+}
+
+bool CVorelaDlg::IsInputBlocked() const {
+    return m_nTurnsInProgress > 0;
+}
+
 // ---- Screen readers ----
 
 CString CVorelaDlg::SquareName(int col, int row) {
@@ -372,14 +390,8 @@ CString CVorelaDlg::SquareName(int col, int row) {
     return name;
 }
 
-bool CVorelaDlg::IsPlayerMoveNow(int col, int row) {
-    if (m_bGameOver || m_nTurn != kPlayer || m_board[col][row] != kEmpty)
-        return false;
-    // The move rule on a copy: the game board stays as it is.
-    Board trial;
-    std::memcpy(trial, m_board, sizeof trial);
-    trial[col][row] = kPlayer;
-    return ApplyMoveOn(col, row, trial) != 0;
+bool CVorelaDlg::IsPlayerMoveNow(int col, int row) const {
+    return !m_bGameOver && m_nTurn == kPlayer && MayMove(kPlayer, col, row);
 }
 
 CString CVorelaDlg::SquareDescription(int col, int row) {
@@ -394,15 +406,10 @@ CString CVorelaDlg::SquareDescription(int col, int row) {
 }
 
 CString CVorelaDlg::ComputerMoveAnnouncement(int col, int row) const {
-    int cpu = 0;
-    int player = 0;
-    for (const auto& column : m_board)
-        for (int cell : column) {
-            cpu += cell == kCpu;
-            player += cell == kPlayer;
-        }
+    const DiscCount discs = CountedDiscs();
     CString text;
-    text.Format(kFormatComputerMove, static_cast<LPCSTR>(SquareName(col, row)), player, cpu);
+    text.Format(kFormatComputerMove, static_cast<LPCSTR>(SquareName(col, row)), discs.player,
+                discs.cpu);
     return text;
 }
 
@@ -462,8 +469,12 @@ bool CVorelaDlg::AccessibleFocusedCell(int* row, int* column) {
     return true;
 }
 
+bool CVorelaDlg::AccessibleCellsEnabled() {
+    return !IsInputBlocked();
+}
+
 void CVorelaDlg::AccessibleFocusCell(int row, int column) {
-    if (row < 0 || row > 7 || column < 0 || column > 7)
+    if (!IsOnBoard(column, row) || IsInputBlocked())
         return;
     m_nCursorCol = column;
     m_nCursorRow = row;
@@ -473,7 +484,7 @@ void CVorelaDlg::AccessibleFocusCell(int row, int column) {
 }
 
 void CVorelaDlg::AccessibleInvokeCell(int row, int column) {
-    if (row < 0 || row > 7 || column < 0 || column > 7)
+    if (!IsOnBoard(column, row) || IsInputBlocked())
         return;
     AccessibleFocusCell(row, column);
     PlaySquare(column, row);
@@ -506,7 +517,7 @@ void CVorelaDlg::ShowAboutBox() {
         text += kTextAboutVersion;
         text += version;
     }
-    MessageBox(text, kCaptionAbout, MB_OK);
+    Box(text, kCaptionAbout);
 }
 
 // ---- Level and strategy ----
@@ -560,7 +571,7 @@ void CVorelaDlg::OnComputador() {
 }
 
 void CVorelaDlg::OnCreditos() {
-    MessageBox(kTextCredits, kCaptionCredits, MB_OK);
+    Box(kTextCredits, kCaptionCredits);
 }
 
 void CVorelaDlg::OnSair() {

@@ -40,7 +40,9 @@ public:
     CString ComputerMoveAnnouncement(int col, int row) const;
     // Whether the human may move on (col, row) now: the human's turn, the game running, the square
     // empty and a disc would flip.
-    bool IsPlayerMoveNow(int col, int row);
+    bool IsPlayerMoveNow(int col, int row) const;
+    // Whether a reader may act on the squares now: not while a box is open or a turn is played.
+    bool AccessibleCellsEnabled() override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -116,6 +118,26 @@ protected:
     void OnComputador();
     void OnCreditos();
     void OnSair();
+
+    // Every box of the game: a message box with an OK button, during which no input reaches the
+    // game.
+    int Box(LPCSTR text, LPCSTR caption);
+
+    // No turn starts inside another: while a turn is played or a box of the game is open (their
+    // boxes' own message loops still deliver the window's messages), a click, a board key or a
+    // reader's action does nothing.
+    bool IsInputBlocked() const;
+    int m_nTurnsInProgress = 0;
+    class TurnInProgress {
+    public:
+        explicit TurnInProgress(CVorelaDlg& dlg) : m_dlg(dlg) { ++m_dlg.m_nTurnsInProgress; }
+        ~TurnInProgress() { --m_dlg.m_nTurnsInProgress; }
+        TurnInProgress(const TurnInProgress&) = delete;
+        TurnInProgress& operator=(const TurnInProgress&) = delete;
+
+    private:
+        CVorelaDlg& m_dlg;
+    };
 
     DECLARE_MESSAGE_MAP()
 };
