@@ -497,6 +497,7 @@ CVorelaDlg::TurnSnapshot CVorelaDlg::Snapshot() const {
     snapshot.gameOver = m_bGameOver;
     snapshot.cursorCol = m_nCursorCol;
     snapshot.cursorRow = m_nCursorRow;
+    snapshot.cursorShown = m_bCursorShown;
     return snapshot;
 }
 
@@ -506,6 +507,7 @@ void CVorelaDlg::Restore(const TurnSnapshot& snapshot) {
     m_bGameOver = snapshot.gameOver;
     m_nCursorCol = snapshot.cursorCol;
     m_nCursorRow = snapshot.cursorRow;
+    m_bCursorShown = snapshot.cursorShown;
 }
 
 void CVorelaDlg::StartHistory() {
@@ -556,7 +558,7 @@ void CVorelaDlg::OnDesfazer() {
     const DiscCount discs = CountedDiscs();
     CString text;
     text.Format(kFormatTakenBack, discs.player, discs.cpu);
-    ShowRecord(text);
+    ShowRecord(text, true);
 }
 
 void CVorelaDlg::OnRefazer() {
@@ -566,7 +568,7 @@ void CVorelaDlg::OnRefazer() {
     const DiscCount discs = CountedDiscs();
     CString text;
     text.Format(kFormatReplayed, discs.player, discs.cpu);
-    ShowRecord(text);
+    ShowRecord(text, true);
 }
 
 // ---- The keyboard ----

@@ -78,9 +78,12 @@ public:
         bool gameOver;
         int cursorCol;
         int cursorRow;
+        bool cursorShown;
     };
     std::vector<TurnSnapshot> m_turns;
     std::size_t m_nTurnIndex = 0; // the turn on the board, or whose move the engine answers
+    // Starts the history at the record as it stands: a new game, or a position set up by a test.
+    void StartHistory();
 
     // Whether each command would do anything now; its menu item is greyed otherwise.
     bool CanHint() const;
@@ -214,7 +217,6 @@ protected:
     // move cuts what could be replayed.
     TurnSnapshot Snapshot() const;
     void Restore(const TurnSnapshot& snapshot);
-    void StartHistory();
     void RecordTurn();
 
     // Called when the mouse pointer moves over the window: while the engine thinks, the pointer of
