@@ -185,7 +185,7 @@ protected:
     static constexpr int kThinking = -1;
     enum class TurnEnd { PlayerToMove, GameOver, Thinking };
     TurnEnd FollowComputerTurn(int moved);
-    // The computer's turn: its move now at the specified levels; at Mestre the engine starts
+    // The computer's turn: its move now at the other levels; at Mestre the engine starts
     // thinking (kThinking) unless the computer has no move (0).
     int ComputerTurn();
 
@@ -197,7 +197,7 @@ protected:
     void StartThinking(Thinking purpose);
     void AbandonThinking();
     LRESULT OnEngineAnswer(WPARAM generation, LPARAM square);
-    // The computer's move on the engine's square (8 * row + column), as the turn flow plays it.
+    // The computer's move on (col, row), the engine's answer, as the turn flow plays it.
     void PlayEngineMove(int col, int row);
     // The player's hint on (col, row): the cursor goes there and shows.
     void ShowHint(int col, int row);
