@@ -202,7 +202,15 @@ protected:
     // The player's hint on (col, row): the cursor goes there and shows.
     void ShowHint(int col, int row);
 
-    std::unique_ptr<engine::Searcher> m_searcher; // made on its first use
+    // The searches of the computer's moves and of the hints, each made on its first use. What one
+    // learns stays out of the other, and both forget a game at a new game; the moves' also forget
+    // the line taken back. So with a depth or a node budget, Mestre's moves follow from the
+    // game's moves alone, as the engine's own player's do.
+    std::unique_ptr<engine::Searcher> m_moveSearcher;
+    std::unique_ptr<engine::Searcher> m_hintSearcher;
+    engine::Searcher* m_runningSearcher = nullptr;
+    // Forgets what the searches learned; `hints` too or the moves' alone.
+    void ForgetSearches(bool hints);
     int m_nMestreDepth = 0;
     std::uint64_t m_nMestreNodes = 0;
     std::thread m_thinker;
