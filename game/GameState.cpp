@@ -81,6 +81,39 @@ int GameState::ApplyMoveOn(int col, int row, Board board) {
     return flipped;
 }
 
+bool GameState::IsOnBoard(int col, int row) {
+    return col >= 0 && col <= 7 && row >= 0 && row <= 7;
+}
+
+bool GameState::MayMove(int side, int col, int row) const {
+    if (!IsOnBoard(col, row) || m_board[col][row] != kEmpty)
+        return false;
+    Board trial;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            trial[c][r] = m_board[c][r];
+    trial[col][row] = side;
+    return ApplyMoveOn(col, row, trial) != 0;
+}
+
+bool GameState::HasMove(int side) const {
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            if (MayMove(side, c, r))
+                return true;
+    return false;
+}
+
+GameState::DiscCount GameState::CountedDiscs() const {
+    DiscCount count;
+    for (const auto& column : m_board)
+        for (int cell : column) {
+            count.player += cell == kPlayer;
+            count.cpu += cell == kCpu;
+        }
+    return count;
+}
+
 void GameState::CountMobility() {
     LoadWorkBoard();
     m_nPlayerMobility = 0;

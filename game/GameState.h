@@ -47,7 +47,22 @@ public:
     // The move rule. The mover is the value already standing on (col, row); returns 1 if at least
     // one disc flipped (the flips are then made), 0 if none did (the board is untouched).
     int ApplyMove(int col, int row);
-    int ApplyMoveOn(int col, int row, Board board);
+    static int ApplyMoveOn(int col, int row, Board board);
+
+    // Queries on the record that change nothing.
+    // Whether (col, row) lies on the board.
+    static bool IsOnBoard(int col, int row);
+    // Whether `side` (kCpu or kPlayer) may move on (col, row) of the game board: the square on the
+    // board and empty, and the move rule, tried on a copy, flips a disc.
+    bool MayMove(int side, int col, int row) const;
+    // Whether `side` has a move anywhere on the game board.
+    bool HasMove(int side) const;
+    // Both sides' discs on the game board.
+    struct DiscCount {
+        int player = 0;
+        int cpu = 0;
+    };
+    DiscCount CountedDiscs() const;
 
     // Human moves into m_nPlayerMobility; squares legal for the computer alone into
     // m_nCpuMobility. Leaves the work board equal to the game board.

@@ -16,6 +16,10 @@ public:
     // Appends a separator (MF_SEPARATOR) or a text item with a command id (MF_STRING).
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr);
 
+    // Enables (MF_ENABLED) or greys (MF_GRAYED) the item with command id `id`. Returns the previous
+    // state, or 0xFFFFFFFF when the menu has no such item.
+    UINT EnableMenuItem(UINT id, UINT enable);
+
     // The flags of the item with command id `id` (MF_CHECKED among them), or 0xFFFFFFFF when the
     // menu has no such item.
     UINT GetMenuState(UINT id, UINT flags = MF_BYCOMMAND) const;

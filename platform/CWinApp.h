@@ -26,6 +26,9 @@ public:
 
     // Loads an icon resource at the standard icon size.
     HICON LoadIcon(UINT id) const;
+    // One of the system's standard mouse pointers, by its number (32650: the arrow with the
+    // hourglass of a program that is busy but still answers, IDC_APPSTARTING).
+    HCURSOR LoadStandardCursor(UINT id) const;
 
     // Switches of the platform made at start-up; nothing depends on them here.
     BOOL Enable3dControls() { return TRUE; }

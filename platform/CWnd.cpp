@@ -98,6 +98,10 @@ UINT CWnd::OnGetDlgCode() {
     return static_cast<UINT>(Default());
 }
 
+BOOL CWnd::OnSetCursor(HWND, UINT, UINT) {
+    return static_cast<BOOL>(Default());
+}
+
 CWnd* CWnd::WrapChild(HWND child) {
     if (!child)
         return nullptr;

@@ -47,6 +47,10 @@ public:
     BOOL IsIconic() const;
     void GetClientRect(LPRECT rect) const;
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Puts a message in the queue of the thread that owns `target` and returns at once; the
+    // window's message loop dispatches it later. Callable from any thread. A message for a window
+    // that no longer exists is dropped.
+    static BOOL PostMessageTo(HWND target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // The icon of the task bar and window switching (big) or of the caption (small).
     HICON SetIcon(HICON icon, BOOL bigIcon);
 
@@ -119,6 +123,7 @@ protected:
     void OnSetFocus(HWND previous);
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     UINT OnGetDlgCode();
+    BOOL OnSetCursor(HWND wnd, UINT hitTest, UINT message);
 
     // The default processing of the message being handled: for a dialog, the dialog manager's.
     LRESULT Default();

@@ -104,6 +104,21 @@ protected:                                                                      
          return static_cast<LRESULT>(static_cast<ThisClass*>(target)->OnGetDlgCode());             \
      }},
 
+// BOOL OnSetCursor(HWND wnd, UINT hitTest, UINT message): the pointer moved over `wnd` (the window
+// or a control of it), at hit-test code `hitTest`, with mouse message `message`; TRUE when the
+// handler has set the pointer
+#define ON_WM_SETCURSOR()                                                                          \
+    {WM_SETCURSOR, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {            \
+         return static_cast<ThisClass*>(target)->OnSetCursor(reinterpret_cast<HWND>(wParam),       \
+                                                             LOWORD(lParam), HIWORD(lParam));      \
+     }},
+
+// LRESULT handler(WPARAM wParam, LPARAM lParam): a message of the program's own (WM_APP and up)
+#define ON_MESSAGE(message, handler)                                                               \
+    {static_cast<UINT>(message), 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT { \
+         return static_cast<ThisClass*>(target)->handler(wParam, lParam);                          \
+     }},
+
 // void handler(): a menu command, an accelerator or a button click with command id `id`
 #define ON_COMMAND(id, handler)                                                                    \
     {WM_COMMAND, static_cast<UINT>(id), [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {        \

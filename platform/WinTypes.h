@@ -52,12 +52,14 @@ struct HMENU__;
 struct HDC__;
 struct HBRUSH__;
 struct HICON__;
+struct HCURSOR__;
 struct HINSTANCE__;
 using HWND = HWND__*;
 using HMENU = HMENU__*;
 using HDC = HDC__*;
 using HBRUSH = HBRUSH__*;
 using HICON = HICON__*;
+using HCURSOR = HCURSOR__*;
 using HINSTANCE = HINSTANCE__*;
 
 struct POINT {
@@ -91,6 +93,7 @@ using LPCRECT = const RECT*;
 #define WM_SETFOCUS 0x0007
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
+#define WM_SETCURSOR 0x0020
 #define WM_ICONERASEBKGND 0x0027
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
@@ -104,6 +107,10 @@ using LPCRECT = const RECT*;
 #define WM_LBUTTONUP 0x0202
 #define WM_RBUTTONDOWN 0x0204
 #define WM_DPICHANGED 0x02E0
+#define WM_APP 0x8000
+
+// Hit-test codes
+#define HTCLIENT 1
 
 // Window placement
 #define SWP_NOSIZE 0x0001
@@ -146,6 +153,9 @@ using LPCRECT = const RECT*;
 #define MF_BYCOMMAND 0x00000000L
 #define MF_STRING 0x00000000L
 #define MF_UNCHECKED 0x00000000L
+#define MF_ENABLED 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
 #define MF_CHECKED 0x00000008L
 #define MF_SEPARATOR 0x00000800L
 
@@ -169,5 +179,8 @@ int GetSystemMetrics(int index);
 // Whether a key is down at the moment of the message being handled: the high bit (a negative
 // result) while it is; headless::PressKey holds the keys it is given.
 SHORT GetKeyState(int virtualKey);
+
+// Shows `cursor` as the mouse pointer; returns the one shown before (recorded, Headless.h).
+HCURSOR SetCursor(HCURSOR cursor);
 
 #endif

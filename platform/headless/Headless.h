@@ -112,6 +112,7 @@ enum class EventKind {
     Rectangle,     // window; rect in that window's client coordinates; color: the brush's
     Ellipse,       // as Rectangle
     DrawIcon,      // window; rect: where (standard icon size); id: icon resource id
+    SetCursor,     // id: the standard pointer's number (0: none)
     EndDialog,     // window; id: the end code
     SetWindowPos,  // window; rect: the new window rectangle (screen coordinates)
     // What screen readers are told, recorded only while one listens (SetReadersListening):
@@ -190,6 +191,19 @@ LRESULT SysCommand(CWnd& wnd, UINT id);
 // DLGC_WANTTAB or DLGC_WANTARROWS, and every other key goes on as WM_KEYDOWN. The keys in `held`
 // (VK_CONTROL) are down during the press, for GetKeyState.
 void PressKey(CWnd& wnd, UINT virtualKey, std::initializer_list<UINT> held = {});
+
+// Messages posted to the window (CWnd::PostMessageTo, from any thread): the window's message loop
+// dispatches them when it next looks at its queue, and so does the loop of a message box the
+// window opens. DeliverPosted dispatches those waiting now, in order, and returns how many;
+// WaitForPosted first waits up to `seconds` for one to come. IsPosted waits the same way and
+// only says whether one waits.
+int DeliverPosted(CWnd& wnd);
+int WaitForPosted(CWnd& wnd, double seconds);
+bool IsPosted(CWnd& wnd, double seconds);
+
+// Whether the menu bar's item with the command id is enabled (not greyed). Enabling and greying
+// items is not recorded: what counts is the state when the menu opens.
+bool IsEnabled(CWnd& wnd, UINT commandId);
 
 // Dialog end: whether EndDialog was called on the window, and with which code (-1 if not).
 bool HasEnded(const CWnd& wnd);

@@ -5,6 +5,8 @@
 #include "CWinApp.h"
 #include "HeadlessState.h"
 
+#include <map>
+
 namespace backend {
 
 HINSTANCE DefaultInstance() {
@@ -46,6 +48,13 @@ BOOL CString::LoadString(UINT id) {
 
 HICON CWinApp::LoadIcon(UINT id) const {
     return headless::detail::IconOf(id);
+}
+
+HCURSOR CWinApp::LoadStandardCursor(UINT id) const {
+    static std::map<UINT, HCURSOR__> cursors;
+    HCURSOR__& cursor = cursors[id];
+    cursor.id = id;
+    return &cursor;
 }
 
 CString AfxGetFileVersion() {

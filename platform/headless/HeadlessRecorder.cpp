@@ -67,6 +67,8 @@ const char* KindName(EventKind kind) {
         return "Ellipse";
     case EventKind::DrawIcon:
         return "DrawIcon";
+    case EventKind::SetCursor:
+        return "SetCursor";
     case EventKind::EndDialog:
         return "EndDialog";
     case EventKind::AccessibleFocus:

@@ -67,6 +67,10 @@ struct HICON__ {
     UINT id = 0;
 };
 
+struct HCURSOR__ {
+    UINT id = 0;
+};
+
 struct HINSTANCE__ {
     const headless::ResourceSet* resources = nullptr;
 };
@@ -81,6 +85,9 @@ LRESULT DefaultProcessing(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The brush every new surface starts with.
 HBRUSH__* StockBrush();
+
+// Drops the messages posted to `wnd` and not yet delivered (the window goes).
+void DropPosted(HWND wnd);
 
 // Bookkeeping of live objects.
 extern int g_openSurfaces;

@@ -8,6 +8,10 @@
 #include "CWinApp.h"
 #include "HeadlessState.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 using headless::Event;
@@ -30,6 +34,17 @@ int MulDiv(int n, int numerator, int denominator) {
 
 // The keys held down during headless::PressKey, for GetKeyState.
 std::vector<UINT> g_heldKeys;
+
+// The posted messages of all windows, in the order they came; other threads post into it.
+struct PostedMessage {
+    HWND wnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::mutex g_postedLock;
+std::condition_variable g_posted;
+std::deque<PostedMessage> g_postedQueue;
 
 std::function<void(CDialog&)>& ModalDriver() {
     static std::function<void(CDialog&)> driver;
@@ -153,6 +168,10 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     if (HWND__* top = TopLevel(m_hWnd))
         if (CWnd* owner = FromHandlePermanent(top))
             headless::ServePaint(*owner);
+    // Its loop dispatches what was posted to the owner, as a message box's loop does.
+    if (HWND__* top = TopLevel(m_hWnd))
+        if (CWnd* owner = FromHandlePermanent(top))
+            headless::DeliverPosted(*owner);
     Event& event = Record(EventKind::MessageBox, m_hWnd);
     event.text = text ? text : "";
     event.caption = caption ? caption : "Error";
@@ -192,6 +211,17 @@ void CWnd::GetClientRect(LPRECT rect) const {
     *rect = RECT{0, 0, 0, 0};
     if (m_hWnd)
         *rect = RECT{0, 0, m_hWnd->clientWidth, m_hWnd->clientHeight};
+}
+
+BOOL CWnd::PostMessageTo(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!target)
+        return FALSE;
+    {
+        const std::lock_guard<std::mutex> lock(g_postedLock);
+        g_postedQueue.push_back({target, message, wParam, lParam});
+    }
+    g_posted.notify_all();
+    return TRUE;
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -312,6 +342,7 @@ BOOL CWnd::DestroyWindow() {
     Record(EventKind::DestroyWindow, wnd);
     headless::Dispatch(*this, WM_DESTROY);
     headless::Dispatch(*this, WM_NCDESTROY);
+    headless::detail::DropPosted(wnd);
     if (m_hWnd == wnd)
         m_hWnd = nullptr;
     // Surfaces still open on the window go with it.
@@ -390,6 +421,16 @@ BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCSTR text) {
     m_hMenu->items.push_back(
         {(flags & MF_SEPARATOR) ? 0 : static_cast<UINT>(id), flags, event.text, nullptr});
     return TRUE;
+}
+
+UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
+    HMENU__::Item* item = m_hMenu ? m_hMenu->Find(id) : nullptr;
+    if (!item)
+        return 0xFFFFFFFF;
+    const UINT greyed = MF_GRAYED | MF_DISABLED;
+    const UINT previous = item->flags & greyed;
+    item->flags = (item->flags & ~greyed) | (enable & greyed);
+    return previous;
 }
 
 UINT CMenu::GetMenuState(UINT id, UINT) const {
@@ -506,6 +547,56 @@ void PressKey(CWnd& wnd, UINT virtualKey, std::initializer_list<UINT> held) {
     g_heldKeys.clear();
 }
 
+namespace detail {
+
+void DropPosted(HWND wnd) {
+    const std::lock_guard<std::mutex> lock(g_postedLock);
+    for (auto it = g_postedQueue.begin(); it != g_postedQueue.end();)
+        it = it->wnd == wnd ? g_postedQueue.erase(it) : it + 1;
+}
+
+} // namespace detail
+
+int DeliverPosted(CWnd& wnd) {
+    // Those waiting now; what a handler posts meanwhile waits for the next look at the queue.
+    std::vector<PostedMessage> waiting;
+    {
+        const std::lock_guard<std::mutex> lock(g_postedLock);
+        for (auto it = g_postedQueue.begin(); it != g_postedQueue.end();)
+            if (it->wnd == wnd.m_hWnd) {
+                waiting.push_back(*it);
+                it = g_postedQueue.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    for (const PostedMessage& m : waiting)
+        Dispatch(wnd, m.message, m.wParam, m.lParam);
+    return static_cast<int>(waiting.size());
+}
+
+bool IsPosted(CWnd& wnd, double seconds) {
+    std::unique_lock<std::mutex> lock(g_postedLock);
+    const HWND target = wnd.m_hWnd;
+    return g_posted.wait_for(lock, std::chrono::duration<double>(seconds), [target] {
+        for (const PostedMessage& m : g_postedQueue)
+            if (m.wnd == target)
+                return true;
+        return false;
+    });
+}
+
+int WaitForPosted(CWnd& wnd, double seconds) {
+    IsPosted(wnd, seconds);
+    return DeliverPosted(wnd);
+}
+
+bool IsEnabled(CWnd& wnd, UINT commandId) {
+    CMenu* menu = wnd.GetMenu();
+    const UINT state = menu ? menu->GetMenuState(commandId, MF_BYCOMMAND) : 0xFFFFFFFF;
+    return state != 0xFFFFFFFF && !(state & (MF_GRAYED | MF_DISABLED));
+}
+
 bool HasEnded(const CWnd& wnd) {
     return wnd.m_hWnd && wnd.m_hWnd->ended;
 }
@@ -573,6 +664,12 @@ int LiveWindowCount() {
 }
 
 } // namespace headless
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    static HCURSOR shown = nullptr;
+    Record(EventKind::SetCursor).id = cursor ? cursor->id : 0;
+    return std::exchange(shown, cursor);
+}
 
 SHORT GetKeyState(int virtualKey) {
     for (UINT held : g_heldKeys)

@@ -49,6 +49,10 @@ HICON CWinApp::LoadIcon(UINT id) const {
     return ::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(id));
 }
 
+HCURSOR CWinApp::LoadStandardCursor(UINT id) const {
+    return ::LoadCursorW(nullptr, MAKEINTRESOURCEW(id));
+}
+
 CString AfxGetFileVersion() {
     // The version block starts with its header and key ("VS_VERSION_INFO"), then the fixed part,
     // aligned on 32 bits and marked by its signature. Read straight from the resource, so the

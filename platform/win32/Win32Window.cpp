@@ -146,6 +146,10 @@ void CWnd::GetClientRect(LPRECT rect) const {
     ::GetClientRect(m_hWnd, rect);
 }
 
+BOOL CWnd::PostMessageTo(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessageW(target, message, wParam, lParam);
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
 }
@@ -252,6 +256,10 @@ DWORD CMenu::CheckMenuItem(UINT id, UINT check) {
 
 BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCSTR text) {
     return ::AppendMenuW(m_hMenu, flags, id, text ? win32::Widen(text).c_str() : nullptr);
+}
+
+UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
+    return static_cast<UINT>(::EnableMenuItem(m_hMenu, id, MF_BYCOMMAND | enable));
 }
 
 UINT CMenu::GetMenuState(UINT id, UINT flags) const {

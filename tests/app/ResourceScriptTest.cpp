@@ -21,12 +21,16 @@ std::string ReadFile(const std::string& path) {
 }
 
 // The text of a resource-script string in UTF-8: an octal escape is a Windows-1252 byte, and the
-// script has only those of Latin-1 (U+00A0 to U+00FF), which are two bytes in UTF-8.
+// script has only those of Latin-1 (U+00A0 to U+00FF), which are two bytes in UTF-8; "\t" is the
+// tab before a menu item's key.
 std::string Unescape(const std::string& quoted) {
     std::string text;
     for (size_t i = 0; i < quoted.size(); ++i) {
-        if (quoted[i] == '\\' && i + 3 < quoted.size() + 1 && quoted[i + 1] >= '0' &&
-            quoted[i + 1] <= '7') {
+        if (quoted[i] == '\\' && i + 1 < quoted.size() && quoted[i + 1] == 't') {
+            text += '\t';
+            ++i;
+        } else if (quoted[i] == '\\' && i + 3 < quoted.size() + 1 && quoted[i + 1] >= '0' &&
+                   quoted[i + 1] <= '7') {
             const int code = std::stoi(quoted.substr(i + 1, 3), nullptr, 8);
             EXPECT_GE(code, 0xA0) << "an escape outside Latin-1 in " << quoted;
             text += static_cast<char>(0xC0 | (code >> 6));
@@ -61,15 +65,21 @@ protected:
 };
 
 TEST_F(ResourceScript, MenuBarMatches) {
-    // POPUP "text" opens a drop-down menu; MENUITEM "text", ID[, CHECKED] is one of its items.
+    // POPUP "text" opens a drop-down menu; MENUITEM "text", ID[, CHECKED] is one of its items, and
+    // MENUITEM SEPARATOR a line between them (no text, id 0).
     std::vector<headless::MenuItemTemplate> fromScript;
     std::vector<std::string> texts;
-    const std::regex line(R"re((POPUP|MENUITEM)\s+"([^"]*)"(?:\s*,\s*(\w+))?(\s*,\s*CHECKED)?)re");
+    const std::regex line(
+        R"re((POPUP|MENUITEM)\s+(?:"([^"]*)"(?:\s*,\s*(\w+))?(\s*,\s*CHECKED)?|(SEPARATOR)))re");
     for (std::sregex_iterator it(script.begin(), script.end(), line), end; it != end; ++it) {
         const std::string text = Unescape((*it)[2]);
         if ((*it)[1] == "POPUP") {
             fromScript.push_back({nullptr, 0, false, {}});
             texts.push_back(text);
+        } else if ((*it)[5].matched) {
+            ASSERT_FALSE(fromScript.empty());
+            fromScript.back().popup.push_back({nullptr, 0, false, {}});
+            texts.push_back("(separator)");
         } else {
             ASSERT_FALSE(fromScript.empty());
             fromScript.back().popup.push_back({nullptr, Id((*it)[3]), (*it)[4].matched, {}});
@@ -90,7 +100,8 @@ TEST_F(ResourceScript, MenuBarMatches) {
         ASSERT_EQ(popup.popup.size(), fromScript[p].popup.size()) << "drop-down menu " << p;
         for (size_t i = 0; i < popup.popup.size(); ++i) {
             SCOPED_TRACE(texts[t]);
-            EXPECT_EQ(popup.popup[i].text, texts[t++]);
+            const char* text = popup.popup[i].text;
+            EXPECT_EQ(text ? text : "(separator)", texts[t++]);
             EXPECT_EQ(popup.popup[i].id, fromScript[p].popup[i].id);
             EXPECT_EQ(popup.popup[i].checked, fromScript[p].popup[i].checked);
         }

@@ -327,18 +327,30 @@ TEST_F(TurnFlow, MoveAndAnswerAreDrawnTogetherAfterTheHandler) {
     EXPECT_FALSE(headless::IsPaintPending(dlg));
 }
 
-TEST_F(TurnFlow, NoFlipDiscStandsWhileTheBoxIsOpenAndGoesBeforeTheRepaint) {
+TEST_F(TurnFlow, TheInvalidMoveBoxShowsTheBoardAsItWas) {
+    headless::SetReadersListening(true);
+    std::vector<std::string> readWhileOpen;
+    Recording().onMessageBox = [&](const Event& box) {
+        boxes.push_back({box.text, box.caption, box.flags,
+                         ShownPosition(Recording().events, Recording().events.size()),
+                         PositionString(dlg.m_board)});
+        readWhileOpen.push_back(headless::ReadAccessibleTree(dlg).cells[0].name);
+    };
+    dlg.AccessibleCellsChanged(); // the reader knows the start position
     const size_t mark = Mark();
     ClickSquare(0, 0);
+    headless::SetReadersListening(false);
 
+    // The move is tried on a copy: no disc on a1 while the box is open, painted, on the game
+    // board or in what a reader reads, and nothing told to the readers about it.
     ASSERT_EQ(boxes.size(), 1u);
-    Board expected;
-    LoadPosition(expected, kInitial);
-    expected[0][0] = kPlayer;
-    EXPECT_EQ(boxes[0].board, PositionString(expected));
+    EXPECT_EQ(boxes[0].board, PositionString(kInitial));
+    EXPECT_EQ(boxes[0].shown, PositionString(kInitial));
+    EXPECT_EQ(readWhileOpen, std::vector<std::string>{"a1: vazia"});
+    EXPECT_TRUE(Since(mark, EventKind::AccessibleNameChange).empty());
     EXPECT_EQ(BoardText(), PositionString(kInitial));
 
-    // Box, then the repaint request that ends the click: the disc is gone before anything repaints.
+    // Box, then the repaint request that ends the click.
     const std::vector<Event> events = Since(mark);
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[events.size() - 3].kind, EventKind::MessageBox);
@@ -375,8 +387,8 @@ TEST_F(TurnFlow, ClickAfterGameEndIsRefusedUntilANewGame) {
     EXPECT_NE(BoardText(), PositionString(kInitial)) << "the move was made";
 }
 
-// A click point and the square it is taken for, seen through the human's disc that stands on the
-// square while the invalid-move box is open (the board is empty, so nothing ever flips).
+// A click point and the square it is taken for, seen through the cursor, which goes to the square
+// clicked (the board is empty, so every square answers with the invalid-move box).
 struct PointCase {
     const char* name;
     int x, y;
@@ -423,10 +435,10 @@ TEST_P(ClickPoint, MapsToSquare) {
     if (k.col < 0) {
         EXPECT_TRUE(boxes.empty());
     } else {
+        // The square clicked is where the cursor now stands.
         ASSERT_EQ(boxes.size(), 1u);
-        Board expected = {};
-        expected[k.col][k.row] = kPlayer;
-        EXPECT_EQ(boxes[0].board, PositionString(expected));
+        EXPECT_EQ(dlg.m_nCursorCol, k.col);
+        EXPECT_EQ(dlg.m_nCursorRow, k.row);
     }
     EXPECT_EQ(BoardText(), PositionString(PositionText{
                                "........",

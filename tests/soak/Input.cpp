@@ -92,7 +92,7 @@ Input DecodeInput(ByteStream& bytes) {
         input.b = bytes.Byte() % 3; // menu, accelerator, or a control's notification
         // An id of the menu would be that command ("&Sair" ends the process; a death test of
         // the window tests covers it), so those are moved off the menu's range.
-        if (input.a >= ID_JOGADOR && input.a <= ID_CREDITOS)
+        if (input.a >= ID_JOGADOR && input.a <= ID_REFAZER)
             input.a ^= 0x0100;
         break;
     case InputKind::StraySysCommand:
