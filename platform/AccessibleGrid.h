@@ -31,6 +31,9 @@ public:
     // calls it from the window's message loop, never from inside the reader's request, so the
     // action may open message boxes.
     virtual void AccessibleInvokeCell(int row, int column) = 0;
+    // Whether a reader may act on the cells now (no box of the window open, the computer not
+    // thinking).
+    virtual bool AccessibleCellsEnabled() { return true; }
 
 protected:
     ~AccessibleGrid() = default;

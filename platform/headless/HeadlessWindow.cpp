@@ -153,13 +153,17 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     if (HWND__* top = TopLevel(m_hWnd))
         if (CWnd* owner = FromHandlePermanent(top))
             headless::ServePaint(*owner);
+    MessageBoxOpening();
     Event& event = Record(EventKind::MessageBox, m_hWnd);
     event.text = text ? text : "";
     event.caption = caption ? caption : "Error";
     event.flags = type;
     const Event copy = event;
+    // The box's modal loop delivers what readers posted to the window.
+    headless::ServeReaderRequests(*this);
     if (headless::Recording().onMessageBox)
         headless::Recording().onMessageBox(copy);
+    MessageBoxClosed();
     return IDOK;
 }
 
