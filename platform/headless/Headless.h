@@ -221,9 +221,9 @@ void SetModalDriver(std::function<void(CDialog&)> driver);
 void SetReadersListening(bool listening);
 
 // What the system does with notification events, for windows that set their grid from now on:
-// raises them (Windows 10 version 1709 and later, until set otherwise); has no such function
-// (older Windows); or has one that is not implemented (Wine). Without them announcements go to a
-// live region.
+// raises them (Windows 10 version 1709 and later, until set otherwise); has none (older Windows,
+// and Wine, whose function is a stub the Win32 back end does not call); or has a function that
+// answers that it is not implemented. Without them announcements go to a live region.
 enum class Notifications { Raised, Missing, NotImplemented };
 void SetNotifications(Notifications notifications);
 

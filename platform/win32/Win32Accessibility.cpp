@@ -85,6 +85,11 @@ const UiaFunctions& Uia() {
             module, "UiaRaiseAutomationPropertyChangedEvent");
         found.raiseNotificationEvent =
             Find<uia::RaiseNotificationEventFn>(module, "UiaRaiseNotificationEvent");
+        // Wine's is a stub that tells no client and answers S_OK (Wine 10): announcements go to
+        // the live region there, as where the function is missing.
+        if (HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+            ntdll && ::GetProcAddress(ntdll, "wine_get_version"))
+            found.raiseNotificationEvent = nullptr;
         found.clientsAreListening =
             Find<uia::ClientsAreListeningFn>(module, "UiaClientsAreListening");
         found.disconnectProvider = Find<uia::DisconnectProviderFn>(module, "UiaDisconnectProvider");
@@ -966,7 +971,7 @@ void CWnd::AccessibleAnnounce(LPCSTR text) {
                     uia::NotificationProcessing_ImportantMostRecent, display, activity);
             ::SysFreeString(display);
             ::SysFreeString(activity);
-            // Wine has the function, and answers that it is not implemented.
+            // A system whose function is there but not implemented has none.
             return hr != E_NOTIMPL;
         },
         [&] {
