@@ -250,8 +250,10 @@ class AccessibleKeyboardTest(test_window.KeyboardTest):
         since = len(self.reader.events)
         before = self.game.board()
         after = super().play(col, row, what, by, move)
-        self.assertTreeShows(after, what)
+        # The tree is read once the events have come: Wine 10's client can hang when an event
+        # comes while it walks the tree.
         self.assertMovesSpoken(since, before, after, (col, row), what)
+        self.assertTreeShows(after, what)
         return after
 
     def test_whole_game_with_the_keyboard_alone(self):
