@@ -1,5 +1,6 @@
 // The parts of CWnd that are the same on every back end: the handle map, the routing of a message
-// through the message maps, the data exchange and the control wrappers.
+// through the message maps, the data exchange, the control wrappers and the count of open message
+// boxes.
 #include "CWnd.h"
 
 #include "CDataExchange.h"
@@ -48,6 +49,16 @@ void CWnd::OnWindowGone() {
     m_systemMenu.m_hMenu = nullptr;
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
+}
+
+void CWnd::MessageBoxOpening() {
+    ++m_openMessageBoxes;
+    TellAccessibleEnabled();
+}
+
+void CWnd::MessageBoxClosed() {
+    --m_openMessageBoxes;
+    TellAccessibleEnabled();
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -10,8 +10,8 @@
 // - GetMenu and GetSystemMenu return wrappers held by the CWnd; the menus belong to the window.
 // - GetDC returns a CDC owned by the layer until ReleaseDC (see CDC.h).
 // - SetAccessibleGrid: the back end keeps what the screen readers hold of the window in
-//   m_accessible; it lets go of the grid when the window goes, and what the readers still hold
-//   then answers that the element is gone.
+//   m_accessible (an AccessibleGridTracker with the back end's own part); it lets go of the grid
+//   when the window goes, and what the readers still hold then answers that the element is gone.
 #pragma once
 
 #include "AccessibleGrid.h"
@@ -90,10 +90,11 @@ public:
     // keyboard focus and the grid has a focused cell.
     void AccessibleFocusChanged();
     // Tells the readers that cells may have changed: each cell whose name differs from what they
-    // were last told raises a name-change event.
+    // were last told raises a name-change event, and so does the cells' enabled state
+    // (AccessibleGrid::AccessibleCellsEnabled) if it changed.
     void AccessibleCellsChanged();
-    // Has the readers speak `text` as the outcome of an action (a notification), where the system
-    // can; elsewhere nothing happens.
+    // Has the readers speak `text` as the outcome of an action: a notification where the system
+    // raises them, else the text of a polite live region (Windows 8 and later).
     void AccessibleAnnounce(LPCSTR text);
 
     // Destroys the window; the object stays.
@@ -110,6 +111,10 @@ public:
     // Enters the object in the handle map for `hWnd` (the back ends call this when they create a
     // window for it).
     void AttachPermanent(HWND hWnd);
+
+    // The back end's side of SetAccessibleGrid, what the readers hold of this window: defined by
+    // each back end, and named only there.
+    struct AccessibleState;
 
 protected:
     virtual void DoDataExchange(CDataExchange* dx);
@@ -139,9 +144,10 @@ private:
     CMenu m_menuBar;
     CMenu m_systemMenu;
     std::vector<std::unique_ptr<CWnd>> m_children;
-    // The back end's side of SetAccessibleGrid: what the readers hold of this window.
-    struct AccessibleState;
     std::shared_ptr<AccessibleState> m_accessible;
+    // The message boxes of this window open now (its MessageBox counts them): readers may not act
+    // on the cells meanwhile, as the user cannot.
+    int m_openMessageBoxes = 0;
 
     CWnd* WrapChild(HWND child);
     // What goes when the window goes: the handle map entry, the control wrappers and what the
@@ -150,4 +156,9 @@ private:
     // The back end lets go of the grid; the elements the readers still hold answer that they are
     // gone.
     void ReleaseAccessible();
+    // The back ends' MessageBox calls these as a box of the window opens and after it closed.
+    void MessageBoxOpening();
+    void MessageBoxClosed();
+    // Tells the readers that the cells' enabled state changed, if it did (the back end's).
+    void TellAccessibleEnabled();
 };

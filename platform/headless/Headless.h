@@ -118,7 +118,9 @@ enum class EventKind {
     // What screen readers are told, recorded only while one listens (SetReadersListening):
     AccessibleFocus,      // window; id: the cell (row * columns + column); text: its name
     AccessibleNameChange, // window; id: the cell; text: its new name; caption: the old one
-    AccessibleAnnounce,   // window; text: what is spoken
+    AccessibleAnnounce,   // window; text: what is spoken (a notification)
+    AccessibleLiveRegion, // window; text: the live region's new text, spoken politely
+    AccessibleEnabled,    // window; flags: 1 the cells are enabled now, 0 they are not
 };
 
 struct Event {
@@ -141,6 +143,9 @@ public:
     // Called for each message box while it is "open": after the repaint it serves, before it
     // returns IDOK. The dialog's state can be read here.
     std::function<void(const Event&)> onMessageBox;
+    // Called for each Accessible* event as a reader hears it, after it is recorded: the reader may
+    // call back into the window from here, as UI Automation's clients may while an event is raised.
+    std::function<void(const Event&)> onAccessibleEvent;
 
     void Clear() { events.clear(); }
     std::vector<Event> Of(EventKind kind) const;
@@ -229,6 +234,13 @@ void SetModalDriver(std::function<void(CDialog&)> driver);
 // machines: then the window tells them nothing and no Accessible* event is recorded.
 void SetReadersListening(bool listening);
 
+// What the system does with notification events, for windows that set their grid from now on:
+// raises them (Windows 10 version 1709 and later, until set otherwise); has none (older Windows,
+// and Wine, whose function is a stub the Win32 back end does not call); or has a function that
+// answers that it is not implemented. Without them announcements go to a live region.
+enum class Notifications { Raised, Missing, NotImplemented };
+void SetNotifications(Notifications notifications);
+
 // Whether the dialog has the keyboard focus (it has, until set otherwise).
 void SetFocused(CWnd& wnd, bool focused);
 
@@ -247,13 +259,25 @@ struct AccessibleTree {
     int columns = 0;
     std::vector<AccessibleCell> cells; // row by row, each from the left
     int focused = -1;                  // index into cells of the focused element, or -1
+    bool enabled = false;              // whether the grid and its cells say they are enabled
+    bool liveRegion = false;           // whether an element after the grid is a live region
+    std::string liveRegionText;        // its name
 };
 AccessibleTree ReadAccessibleTree(CWnd& wnd);
 
-// A reader acts on a cell (Invoke) or moves the focus to it, as UI Automation delivers it: the
-// action runs from the window's message loop, after the reader's request has returned.
-void InvokeAccessibleCell(CWnd& wnd, int row, int column);
-void FocusAccessibleCell(CWnd& wnd, int row, int column);
+// What a reader's request answers, as the providers answer UI Automation: done, the cells are not
+// enabled (UIA_E_ELEMENTNOTENABLED), or the element is gone (UIA_E_ELEMENTNOTAVAILABLE).
+enum class ReaderAnswer { Done, NotEnabled, Gone };
+
+// A reader acts on a cell (Invoke). As on Windows, the request only posts the action to the
+// window: it runs when the window's thread next takes its posted messages, in the window's own
+// loop (ServeReaderRequests) or in the modal loop of a message box, and only if the cells are
+// still enabled then.
+ReaderAnswer InvokeAccessibleCell(CWnd& wnd, int row, int column);
+// The window's message loop takes what readers posted to it, in order.
+void ServeReaderRequests(CWnd& wnd);
+// A reader moves the focus to a cell, at once, as SetFocus on its element does.
+ReaderAnswer FocusAccessibleCell(CWnd& wnd, int row, int column);
 
 // Live objects, for leak checks between events: open drawing surfaces, brushes, windows.
 int OpenSurfaceCount();

@@ -1,54 +1,77 @@
-// The headless back end's screen readers: a window's grid read as a reader reads it, and what the
-// window tells the readers recorded as events, while a reader listens.
+// The headless back end's screen readers: a window's grid read as a reader reads it, what the
+// window tells the readers recorded as events while a reader listens, and a reader's requests
+// answered as the Win32 providers answer them. What to tell is the shared AccessibleGridTracker's.
 //
-// Who owns what: the CWnd owns its AccessibleState; the state holds the grid the window set, and
-// the names the readers were last told, which only serve to find what changed.
+// Who owns what: the CWnd owns its AccessibleState; the state holds the grid the window set (in
+// the tracker) and the cells readers invoked that the window has not yet taken. An event is
+// raised from a copy of the state's pointer, so a reader that lets go of the grid from inside the
+// event (Recording().onAccessibleEvent) frees nothing still in use.
+#include "AccessibleGridTracker.h"
 #include "CWnd.h"
 #include "HeadlessState.h"
 
+#include <deque>
 #include <string>
-#include <vector>
-
-struct CWnd::AccessibleState {
-    AccessibleGrid* grid = nullptr;
-    // The name of each cell as the readers last heard it; empty until they were told.
-    std::vector<std::string> told;
-};
+#include <utility>
 
 namespace {
 
 bool g_readersListening = false;
+headless::Notifications g_notifications = headless::Notifications::Raised;
 
-std::vector<std::string> CellNames(AccessibleGrid& grid) {
-    std::vector<std::string> names;
-    const int rows = grid.AccessibleRowCount();
-    const int columns = grid.AccessibleColumnCount();
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            names.emplace_back(grid.AccessibleCellName(r, c).str());
-    return names;
+struct Cell {
+    int row;
+    int column;
+};
+
+// Records `e` and lets the reader hear it; `e` is a copy, as the reader may record more.
+void Tell(headless::Event e, const HWND__* wnd) {
+    headless::Event& recorded = headless::detail::Record(e.kind, wnd);
+    e.window = recorded.window;
+    recorded = e;
+    if (headless::Recording().onAccessibleEvent)
+        headless::Recording().onAccessibleEvent(e);
+}
+
+headless::Event Told(headless::EventKind kind, std::string text = {}) {
+    headless::Event e;
+    e.kind = kind;
+    e.text = std::move(text);
+    return e;
 }
 
 } // namespace
+
+struct CWnd::AccessibleState : AccessibleGridTracker {
+    using AccessibleGridTracker::AccessibleGridTracker;
+    // The cells readers invoked, not yet taken by the window's thread.
+    std::deque<Cell> posted;
+
+    // Whether the window lets the user act on it: no box of it open (a headless window is never
+    // disabled otherwise).
+    static bool WindowAllows(const CWnd& wnd) { return wnd.m_openMessageBoxes == 0; }
+    static std::shared_ptr<AccessibleState> Of(const CWnd& wnd) { return wnd.m_accessible; }
+};
 
 void CWnd::SetAccessibleGrid(AccessibleGrid* grid) {
     ReleaseAccessible();
     if (!grid || !m_hWnd)
         return;
-    m_accessible = std::make_shared<AccessibleState>();
-    m_accessible->grid = grid;
+    m_accessible = std::make_shared<AccessibleState>(*grid);
+    if (g_notifications == headless::Notifications::Missing)
+        m_accessible->UseLiveRegion();
     // A reader that is there already reads the grid at once.
-    if (g_readersListening)
-        m_accessible->told = CellNames(*grid);
+    m_accessible->TellAll(m_accessible->CellsEnabled(AccessibleState::WindowAllows(*this)),
+                          g_readersListening);
 }
 
 AccessibleGrid* CWnd::GetAccessibleGrid() const {
-    return m_accessible ? m_accessible->grid : nullptr;
+    return m_accessible ? m_accessible->Grid() : nullptr;
 }
 
 void CWnd::ReleaseAccessible() {
     if (m_accessible)
-        m_accessible->grid = nullptr;
+        m_accessible->Release();
     m_accessible.reset();
 }
 
@@ -59,49 +82,73 @@ BOOL CWnd::AccessibleClientsListening() const {
 void CWnd::AccessibleFocusChanged() {
     if (!g_readersListening || !m_accessible || !m_hWnd || !m_hWnd->focused)
         return;
-    AccessibleGrid& grid = *m_accessible->grid;
+    AccessibleGrid& grid = *m_accessible->Grid();
     int row = 0;
     int column = 0;
     if (!grid.AccessibleFocusedCell(&row, &column))
         return;
-    headless::Event& e = headless::detail::Record(headless::EventKind::AccessibleFocus, m_hWnd);
+    headless::Event e =
+        Told(headless::EventKind::AccessibleFocus, grid.AccessibleCellName(row, column).str());
     e.id = static_cast<UINT>(row * grid.AccessibleColumnCount() + column);
-    e.text = grid.AccessibleCellName(row, column).str();
+    Tell(e, m_hWnd);
 }
 
 void CWnd::AccessibleCellsChanged() {
-    if (!m_accessible)
+    const std::shared_ptr<AccessibleState> state = m_accessible;
+    if (!state)
         return;
-    if (!g_readersListening) {
-        // Nobody to tell; what they heard before is forgotten, so nothing is computed.
-        m_accessible->told.clear();
+    const HWND wnd = m_hWnd;
+    const int columns = state->Grid()->AccessibleColumnCount();
+    for (const AccessibleGridTracker::NameChange& change :
+         state->TakeNameChanges(g_readersListening)) {
+        // A reader's call during the last event may have let go of the grid.
+        if (!state->Grid())
+            return;
+        headless::Event e = Told(headless::EventKind::AccessibleNameChange, change.after);
+        e.id = static_cast<UINT>(change.row * columns + change.column);
+        e.caption = change.before;
+        Tell(e, wnd);
+    }
+    if (state->Grid())
+        TellAccessibleEnabled();
+}
+
+void CWnd::TellAccessibleEnabled() {
+    const std::shared_ptr<AccessibleState> state = m_accessible;
+    if (!state)
         return;
-    }
-    const std::vector<std::string> names = CellNames(*m_accessible->grid);
-    std::vector<std::string>& told = m_accessible->told;
-    told.resize(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == told[i])
-            continue;
-        headless::Event& e =
-            headless::detail::Record(headless::EventKind::AccessibleNameChange, m_hWnd);
-        e.id = static_cast<UINT>(i);
-        e.text = names[i];
-        e.caption = told[i];
-        told[i] = names[i];
-    }
+    const bool enabled = state->CellsEnabled(AccessibleState::WindowAllows(*this));
+    if (!state->TakeEnabledChange(enabled, g_readersListening))
+        return;
+    headless::Event e = Told(headless::EventKind::AccessibleEnabled);
+    e.flags = enabled ? 1 : 0;
+    Tell(e, m_hWnd);
 }
 
 void CWnd::AccessibleAnnounce(LPCSTR text) {
-    if (!g_readersListening || !m_accessible || !text)
+    const std::shared_ptr<AccessibleState> state = m_accessible;
+    if (!g_readersListening || !state || !text)
         return;
-    headless::detail::Record(headless::EventKind::AccessibleAnnounce, m_hWnd).text = text;
+    const HWND wnd = m_hWnd;
+    state->Announce(
+        text,
+        [&] {
+            if (g_notifications != headless::Notifications::Raised)
+                return false;
+            Tell(Told(headless::EventKind::AccessibleAnnounce, text), wnd);
+            return true;
+        },
+        [&] { Tell(Told(headless::EventKind::AccessibleLiveRegion, text), wnd); });
 }
 
 namespace headless {
 
 void SetReadersListening(bool listening) {
     g_readersListening = listening;
+}
+
+void SetNotifications(Notifications notifications) {
+    g_notifications = notifications;
 }
 
 void SetFocused(CWnd& wnd, bool focused) {
@@ -111,7 +158,8 @@ void SetFocused(CWnd& wnd, bool focused) {
 
 AccessibleTree ReadAccessibleTree(CWnd& wnd) {
     AccessibleTree tree;
-    AccessibleGrid* grid = wnd.GetAccessibleGrid();
+    const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd);
+    AccessibleGrid* grid = state ? state->Grid() : nullptr;
     if (!grid)
         return tree;
     tree.present = true;
@@ -127,17 +175,41 @@ AccessibleTree ReadAccessibleTree(CWnd& wnd) {
     int column = 0;
     if (wnd.m_hWnd && wnd.m_hWnd->focused && grid->AccessibleFocusedCell(&row, &column))
         tree.focused = row * tree.columns + column;
+    tree.enabled = state->CellsEnabled(CWnd::AccessibleState::WindowAllows(wnd));
+    tree.liveRegion = state->HasLiveRegion();
+    tree.liveRegionText = state->LiveRegionText();
     return tree;
 }
 
-void InvokeAccessibleCell(CWnd& wnd, int row, int column) {
-    if (AccessibleGrid* grid = wnd.GetAccessibleGrid())
-        grid->AccessibleInvokeCell(row, column);
+ReaderAnswer InvokeAccessibleCell(CWnd& wnd, int row, int column) {
+    const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd);
+    if (!state || !state->Grid())
+        return ReaderAnswer::Gone;
+    if (!state->CellsEnabled(CWnd::AccessibleState::WindowAllows(wnd)))
+        return ReaderAnswer::NotEnabled;
+    state->posted.push_back(Cell{row, column});
+    return ReaderAnswer::Done;
 }
 
-void FocusAccessibleCell(CWnd& wnd, int row, int column) {
-    if (AccessibleGrid* grid = wnd.GetAccessibleGrid())
-        grid->AccessibleFocusCell(row, column);
+void ServeReaderRequests(CWnd& wnd) {
+    const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd);
+    while (state && state->Grid() && !state->posted.empty()) {
+        const Cell cell = state->posted.front();
+        state->posted.pop_front();
+        // Checked again: a box may have opened, or the computer begun to think, since the post.
+        if (state->CellsEnabled(CWnd::AccessibleState::WindowAllows(wnd)))
+            state->Grid()->AccessibleInvokeCell(cell.row, cell.column);
+    }
+}
+
+ReaderAnswer FocusAccessibleCell(CWnd& wnd, int row, int column) {
+    const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd);
+    if (!state || !state->Grid())
+        return ReaderAnswer::Gone;
+    if (!state->CellsEnabled(CWnd::AccessibleState::WindowAllows(wnd)))
+        return ReaderAnswer::NotEnabled;
+    state->Grid()->AccessibleFocusCell(row, column);
+    return ReaderAnswer::Done;
 }
 
 } // namespace headless

@@ -77,6 +77,10 @@ const char* KindName(EventKind kind) {
         return "AccessibleNameChange";
     case EventKind::AccessibleAnnounce:
         return "AccessibleAnnounce";
+    case EventKind::AccessibleLiveRegion:
+        return "AccessibleLiveRegion";
+    case EventKind::AccessibleEnabled:
+        return "AccessibleEnabled";
     }
     return "?";
 }

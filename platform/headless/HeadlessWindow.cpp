@@ -168,6 +168,7 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     if (HWND__* top = TopLevel(m_hWnd))
         if (CWnd* owner = FromHandlePermanent(top))
             headless::ServePaint(*owner);
+    MessageBoxOpening();
     // Its loop dispatches what was posted to the owner, as a message box's loop does.
     if (HWND__* top = TopLevel(m_hWnd))
         if (CWnd* owner = FromHandlePermanent(top))
@@ -177,8 +178,11 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     event.caption = caption ? caption : "Error";
     event.flags = type;
     const Event copy = event;
+    // The box's modal loop delivers what readers posted to the window.
+    headless::ServeReaderRequests(*this);
     if (headless::Recording().onMessageBox)
         headless::Recording().onMessageBox(copy);
+    MessageBoxClosed();
     return IDOK;
 }
 

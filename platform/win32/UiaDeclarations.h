@@ -37,6 +37,8 @@ constexpr PROPERTYID IsKeyboardFocusablePropertyId = 30009;
 constexpr PROPERTYID IsEnabledPropertyId = 30010;
 constexpr PROPERTYID IsControlElementPropertyId = 30016;
 constexpr PROPERTYID IsContentElementPropertyId = 30017;
+// Windows 8 and later.
+constexpr PROPERTYID LiveSettingPropertyId = 30135;
 
 // Control patterns.
 constexpr PATTERNID InvokePatternId = 10000;
@@ -48,10 +50,13 @@ constexpr PATTERNID TableItemPatternId = 10013;
 // Control types.
 constexpr CONTROLTYPEID DataGridControlTypeId = 50028;
 constexpr CONTROLTYPEID DataItemControlTypeId = 50029;
+constexpr CONTROLTYPEID TextControlTypeId = 50020;
 
 // Events.
 constexpr EVENTID AutomationPropertyChangedEventId = 20004;
 constexpr EVENTID AutomationFocusChangedEventId = 20005;
+// Windows 8 and later.
+constexpr EVENTID LiveRegionChangedEventId = 20024;
 constexpr EVENTID NotificationEventId = 20035;
 
 // ---- uiautomationcoreapi.h ----
@@ -90,6 +95,13 @@ enum RowOrColumnMajor {
     RowOrColumnMajor_RowMajor = 0,
     RowOrColumnMajor_ColumnMajor = 1,
     RowOrColumnMajor_Indeterminate = 2,
+};
+
+// The values of LiveSettingPropertyId.
+enum LiveSetting {
+    LiveSetting_Off = 0,
+    LiveSetting_Polite = 1,
+    LiveSetting_Assertive = 2,
 };
 
 enum NotificationKind {

@@ -1,22 +1,26 @@
 // The Win32 back end's screen readers: the UI Automation providers through which a window shows
 // the grid it draws itself (CWnd::SetAccessibleGrid), the events it raises for them, and its
-// answers to WM_GETOBJECT.
+// answers to WM_GETOBJECT. What to tell the readers, and when, is the shared
+// AccessibleGridTracker's; this file raises it.
 //
 // The tree the readers see: the window (its own provider is the fragment root; the system's
 // provider of the window is its host, and gives its name, type and child windows), one DataGrid
-// element for the grid, and one DataItem element per cell, in rows from the top, each row from the
-// left. What an element says is asked of the grid on every request; nothing is kept as the truth.
+// element for the grid, one DataItem element per cell, in rows from the top, each row from the
+// left, and, where the system raises no notification events, a Text element after the grid that
+// is a polite live region holding the last announcement. What an element says is asked of the
+// grid on every request; nothing is kept as the truth.
 //
 // Who owns what:
 // - The CWnd owns its AccessibleState (m_accessible) from SetAccessibleGrid until the window goes
-//   or the grid is set to null. The state holds the window, the grid, one reference to each
-//   provider (the root, the grid element and one per cell, each made once, when the readers first
-//   ask for the window or are first told something) and the cell names the readers were last
-//   told, which only serve to find what changed.
+//   or the grid is set to null. The state holds the window, the grid (in the tracker), one
+//   reference to each provider (each made once, when the readers first ask for the window or are
+//   first told something) and what the readers were last told.
 // - Each provider is a COM object that lives while anyone holds a reference to it; it holds the
 //   state in turn, so that what a reader still holds after the window went can answer that the
 //   element is gone. ReleaseAccessible breaks that cycle: it takes the providers back from the
 //   system, disconnects them, drops the grid and lets go of its references.
+// - An event is raised from a copy of the state's pointer: a reader's call during it may let go
+//   of the grid, and only Grid() is looked at after it.
 // - uiautomationcore.dll is loaded once, on first use, and stays loaded; each of its functions may
 //   be missing (older Windows), and then what needs it does nothing.
 // - The window's thread joins a single-threaded COM apartment when it first sets a grid and stays
@@ -24,12 +28,12 @@
 //   messages, and never from another thread into the game.
 #include "Win32Accessibility.h"
 
+#include "AccessibleGridTracker.h"
 #include "CWnd.h"
 #include "UiaDeclarations.h"
 #include "Utf16.h"
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -81,6 +85,11 @@ const UiaFunctions& Uia() {
             module, "UiaRaiseAutomationPropertyChangedEvent");
         found.raiseNotificationEvent =
             Find<uia::RaiseNotificationEventFn>(module, "UiaRaiseNotificationEvent");
+        // Wine's is a stub that tells no client and answers S_OK (Wine 10): announcements go to
+        // the live region there, as where the function is missing.
+        if (HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+            ntdll && ::GetProcAddress(ntdll, "wine_get_version"))
+            found.raiseNotificationEvent = nullptr;
         found.clientsAreListening =
             Find<uia::ClientsAreListeningFn>(module, "UiaClientsAreListening");
         found.disconnectProvider = Find<uia::DisconnectProviderFn>(module, "UiaDisconnectProvider");
@@ -103,15 +112,20 @@ UINT InvokeCellMessage() {
 class RootElement;
 class GridElement;
 class CellElement;
+class LiveRegionElement;
 
-// What the providers of one window share.
-struct Link {
+} // namespace
+
+// ---- What the readers hold of one window ----
+
+struct CWnd::AccessibleState : AccessibleGridTracker {
+    AccessibleState(AccessibleGrid& grid, HWND window)
+        : AccessibleGridTracker(grid), hWnd(window), thread(::GetCurrentThreadId()) {}
+
     // Null once the providers are disconnected.
-    HWND hWnd = nullptr;
-    // Null once the window let go of the grid: from then on no provider reaches the application.
-    AccessibleGrid* grid = nullptr;
+    HWND hWnd;
     // The window's thread, the only one on which the providers reach the window and the grid.
-    DWORD thread = 0;
+    DWORD thread;
     // The grid's size when the providers were made: one cell element for each cell.
     int rows = 0;
     int columns = 0;
@@ -119,16 +133,29 @@ struct Link {
     RootElement* root = nullptr;
     GridElement* gridElement = nullptr;
     std::vector<CellElement*> cells;
-    // What the readers were last told each cell is called, in the cells' order; empty when they
-    // were told nothing (or it was forgotten while nobody listened).
-    std::vector<std::string> told;
+    LiveRegionElement* liveRegion = nullptr;
+
+    static std::shared_ptr<AccessibleState> Of(const CWnd& wnd) { return wnd.m_accessible; }
+    static void TellEnabled(CWnd& wnd) { wnd.TellAccessibleEnabled(); }
+
+    // Whether a reader may act on the cells now: the window, found through the layer's handle map,
+    // is enabled and has no message box open, and the grid agrees.
+    bool CellsEnabledNow() const {
+        const CWnd* wnd = hWnd ? CWnd::FromHandlePermanent(hWnd) : nullptr;
+        return wnd && CellsEnabled(wnd->m_openMessageBoxes == 0 && ::IsWindowEnabled(hWnd));
+    }
+
+    // The cell at (row, column), or null outside the grid.
+    CellElement* CellAt(int row, int column) const {
+        if (row < 0 || row >= rows || column < 0 || column >= columns)
+            return nullptr;
+        return cells[static_cast<size_t>(row * columns + column)];
+    }
 };
 
-// The windows with a grid, for the dialog procedure. One thread, so no lock.
-std::map<HWND, std::weak_ptr<Link>>& Windows() {
-    static std::map<HWND, std::weak_ptr<Link>> windows;
-    return windows;
-}
+namespace {
+
+using State = CWnd::AccessibleState;
 
 // ---- Small COM helpers ----
 
@@ -142,7 +169,7 @@ template <typename Body> HRESULT Guarded(Body&& body) noexcept {
     }
 }
 
-// Hands out `object` as interface `I`, with a reference for the caller.
+// Hands out `object` (or null) as interface `I`, with a reference for the caller.
 template <typename I, typename T> HRESULT Give(T* object, I** out) {
     I* given = object;
     if (given)
@@ -196,106 +223,192 @@ HRESULT NoHeaders(SAFEARRAY** out) {
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-// A rectangle of the window's client area on the screen, in the program's (physical) pixels.
-uia::UiaRect OnScreen(HWND hWnd, const CRect& rect) {
-    POINT corner{rect.left, rect.top};
-    ::ClientToScreen(hWnd, &corner);
-    return uia::UiaRect{static_cast<double>(corner.x), static_cast<double>(corner.y),
-                        static_cast<double>(rect.Width()), static_cast<double>(rect.Height())};
-}
-
 bool Contains(const CRect& rect, POINT point) {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
            point.y < rect.bottom;
 }
 
+template <typename I> const GUID& IidOf();
+template <> const GUID& IidOf<uia::IRawElementProviderFragmentRoot>() {
+    return uia::IID_IRawElementProviderFragmentRoot;
+}
+template <> const GUID& IidOf<uia::IGridProvider>() {
+    return uia::IID_IGridProvider;
+}
+template <> const GUID& IidOf<uia::ITableProvider>() {
+    return uia::IID_ITableProvider;
+}
+template <> const GUID& IidOf<uia::IGridItemProvider>() {
+    return uia::IID_IGridItemProvider;
+}
+template <> const GUID& IidOf<uia::ITableItemProvider>() {
+    return uia::IID_ITableItemProvider;
+}
+template <> const GUID& IidOf<uia::IInvokeProvider>() {
+    return uia::IID_IInvokeProvider;
+}
+
+constexpr HRESULT kGone = uia::E_ElementNotAvailable;
+constexpr HRESULT kNotEnabled = uia::E_ElementNotEnabled;
+
 // ---- The providers ----
 
-// What every element shares: its reference count and the link to its window.
-class Element {
+// What every element shares: its COM identity and reference count, the state of its window, and
+// the answers that are the same for all of them; each answer is "element gone" once the window let
+// go of the grid, or when it is asked on another thread. An element adds the interfaces of its
+// patterns (`Interfaces`) and the few answers of its own below.
+template <typename... Interfaces>
+class Element : public uia::IRawElementProviderSimple,
+                public uia::IRawElementProviderFragment,
+                public Interfaces... {
 public:
+    explicit Element(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 
-protected:
-    explicit Element(std::shared_ptr<Link> link) : m_link(std::move(link)) {}
-    virtual ~Element() = default;
-
-    ULONG AddReference() { return ++m_references; }
-    ULONG ReleaseReference() {
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (iid == IID_IUnknown || iid == uia::IID_IRawElementProviderSimple)
+            *out = static_cast<uia::IRawElementProviderSimple*>(this);
+        else if (iid == uia::IID_IRawElementProviderFragment)
+            *out = static_cast<uia::IRawElementProviderFragment*>(this);
+        else
+            ((iid == IidOf<Interfaces>() ? (*out = static_cast<Interfaces*>(this)) : nullptr), ...);
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --m_references;
         if (left == 0)
             delete this;
         return left;
     }
 
-    // The grid, while the element is there and the call comes on the window's thread; else null,
-    // and the caller answers that the element is not available.
-    AccessibleGrid* Grid() const {
-        return m_link->grid && ::GetCurrentThreadId() == m_link->thread ? m_link->grid : nullptr;
-    }
-    bool Connected() const { return m_link->hWnd != nullptr; }
-    HWND Window() const { return m_link->hWnd; }
-    Link& Shared() const { return *m_link; }
-
-private:
-    std::atomic<ULONG> m_references{1};
-    std::shared_ptr<Link> m_link;
-};
-
-constexpr HRESULT kGone = uia::E_ElementNotAvailable;
-constexpr int kProviderOptions =
-    uia::ProviderOptions_ServerSideProvider | uia::ProviderOptions_UseComThreading;
-
-// The window itself, as the root of the fragment that the grid and its cells make up.
-class RootElement final : public uia::IRawElementProviderSimple,
-                          public uia::IRawElementProviderFragment,
-                          public uia::IRawElementProviderFragmentRoot,
-                          private Element {
-public:
-    explicit RootElement(std::shared_ptr<Link> link) : Element(std::move(link)) {}
-
-    using Element::ReleaseReference;
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == uia::IID_IRawElementProviderSimple)
-            *out = static_cast<uia::IRawElementProviderSimple*>(this);
-        else if (iid == uia::IID_IRawElementProviderFragment)
-            *out = static_cast<uia::IRawElementProviderFragment*>(this);
-        else if (iid == uia::IID_IRawElementProviderFragmentRoot)
-            *out = static_cast<uia::IRawElementProviderFragmentRoot*>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddReference();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
-
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(uia::ProviderOptions* out) override {
         if (!out)
             return E_POINTER;
-        *out = static_cast<uia::ProviderOptions>(kProviderOptions);
+        *out = static_cast<uia::ProviderOptions>(uia::ProviderOptions_ServerSideProvider |
+                                                 uia::ProviderOptions_UseComThreading);
         return Connected() ? S_OK : kGone;
     }
-    HRESULT STDMETHODCALLTYPE GetPatternProvider(uia::PATTERNID, IUnknown** out) override {
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(uia::PATTERNID pattern, IUnknown** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        return Grid() ? Give<IUnknown>(PatternProvider(pattern), out) : kGone;
+    }
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(uia::PROPERTYID property, VARIANT* out) override {
+        if (!out)
+            return E_POINTER;
+        out->vt = VT_EMPTY;
+        AccessibleGrid* grid = Grid();
+        if (!grid)
+            return kGone;
+        return Guarded([&] { return Property(*grid, property, out); });
+    }
+    // The host is the window's, and only the root has one.
+    HRESULT STDMETHODCALLTYPE
+    get_HostRawElementProvider(uia::IRawElementProviderSimple** out) override {
         if (!out)
             return E_POINTER;
         *out = nullptr;
         return Grid() ? S_OK : kGone;
     }
-    HRESULT STDMETHODCALLTYPE GetPropertyValue(uia::PROPERTYID, VARIANT* out) override {
+
+    // IRawElementProviderFragment
+    HRESULT STDMETHODCALLTYPE Navigate(uia::NavigateDirection direction,
+                                       uia::IRawElementProviderFragment** out) override {
         if (!out)
             return E_POINTER;
-        out->vt = VT_EMPTY;
+        *out = nullptr;
+        return Grid() ? Give<uia::IRawElementProviderFragment>(Neighbour(direction), out) : kGone;
+    }
+    HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!Connected())
+            return kGone;
+        // The root's is the host's.
+        return RuntimeNumber() ? RuntimeId(RuntimeNumber(), out) : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(uia::UiaRect* out) override {
+        if (!out)
+            return E_POINTER;
+        *out = uia::UiaRect{0, 0, 0, 0};
+        AccessibleGrid* grid = Grid();
+        if (!grid)
+            return kGone;
+        return Guarded([&] {
+            // In the window's client area, on the screen in the program's (physical) pixels; an
+            // empty rectangle where the element has none of its own.
+            const CRect rect = Rect(*grid);
+            if (rect.Width() > 0 && rect.Height() > 0) {
+                POINT corner{rect.left, rect.top};
+                ::ClientToScreen(Window(), &corner);
+                *out = uia::UiaRect{static_cast<double>(corner.x), static_cast<double>(corner.y),
+                                    static_cast<double>(rect.Width()),
+                                    static_cast<double>(rect.Height())};
+            }
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
         return Grid() ? S_OK : kGone;
     }
+    // Only cells take the focus.
+    HRESULT STDMETHODCALLTYPE SetFocus() override { return Grid() ? S_OK : kGone; }
+    HRESULT STDMETHODCALLTYPE get_FragmentRoot(uia::IRawElementProviderFragmentRoot** out) override;
+
+protected:
+    virtual ~Element() = default;
+
+    // The element's own answers, asked only while the grid is there.
+    virtual HRESULT Property(AccessibleGrid& grid, uia::PROPERTYID property, VARIANT* out) = 0;
+    virtual IUnknown* PatternProvider(uia::PATTERNID) { return nullptr; }
+    virtual uia::IRawElementProviderFragment* Neighbour(uia::NavigateDirection) = 0;
+    // The element's number in its runtime id, unique within the window; 0 for the root.
+    virtual int RuntimeNumber() const = 0;
+    virtual CRect Rect(AccessibleGrid&) { return CRect(); }
+
+    // The grid, while the element is there and the call comes on the window's thread; else null,
+    // and the caller answers that the element is not available.
+    AccessibleGrid* Grid() const {
+        return ::GetCurrentThreadId() == m_state->thread ? m_state->Grid() : nullptr;
+    }
+    bool Connected() const { return m_state->hWnd != nullptr; }
+    HWND Window() const { return m_state->hWnd; }
+    State& Shared() const { return *m_state; }
+
+    // The properties every element of the grid answers alike.
+    static HRESULT CommonProperty(uia::PROPERTYID property, VARIANT* out) {
+        if (property == uia::IsControlElementPropertyId ||
+            property == uia::IsContentElementPropertyId)
+            SetBool(out, true);
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> m_references{1};
+    std::shared_ptr<State> m_state;
+};
+
+// The window itself, as the root of the fragment that the grid and its cells make up. Its name,
+// type, place and neighbours are the host's.
+class RootElement final : public Element<uia::IRawElementProviderFragmentRoot> {
+public:
+    using Element::Element;
+
     HRESULT STDMETHODCALLTYPE
     get_HostRawElementProvider(uia::IRawElementProviderSimple** out) override {
         if (!out)
@@ -307,325 +420,97 @@ public:
         return uia.hostProviderFromHwnd ? uia.hostProviderFromHwnd(Window(), out) : S_OK;
     }
 
-    // IRawElementProviderFragment
-    HRESULT STDMETHODCALLTYPE Navigate(uia::NavigateDirection direction,
-                                       uia::IRawElementProviderFragment** out) override;
-    HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr; // the host's
-        return Connected() ? S_OK : kGone;
-    }
-    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(uia::UiaRect* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = uia::UiaRect{0, 0, 0, 0}; // the host's
-        return Grid() ? S_OK : kGone;
-    }
-    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? S_OK : kGone;
-    }
-    HRESULT STDMETHODCALLTYPE SetFocus() override { return Grid() ? S_OK : kGone; }
-    HRESULT STDMETHODCALLTYPE
-    get_FragmentRoot(uia::IRawElementProviderFragmentRoot** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? Give<uia::IRawElementProviderFragmentRoot>(this, out) : kGone;
-    }
-
     // IRawElementProviderFragmentRoot
     HRESULT STDMETHODCALLTYPE
     ElementProviderFromPoint(double x, double y, uia::IRawElementProviderFragment** out) override;
     HRESULT STDMETHODCALLTYPE GetFocus(uia::IRawElementProviderFragment** out) override;
+
+private:
+    HRESULT Property(AccessibleGrid&, uia::PROPERTYID, VARIANT*) override { return S_OK; }
+    uia::IRawElementProviderFragment* Neighbour(uia::NavigateDirection direction) override;
+    int RuntimeNumber() const override { return 0; }
 };
 
 // The grid as one element.
-class GridElement final : public uia::IRawElementProviderSimple,
-                          public uia::IRawElementProviderFragment,
-                          public uia::IGridProvider,
-                          public uia::ITableProvider,
-                          private Element {
+class GridElement final : public Element<uia::IGridProvider, uia::ITableProvider> {
 public:
-    explicit GridElement(std::shared_ptr<Link> link) : Element(std::move(link)) {}
-
-    using Element::ReleaseReference;
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == uia::IID_IRawElementProviderSimple)
-            *out = static_cast<uia::IRawElementProviderSimple*>(this);
-        else if (iid == uia::IID_IRawElementProviderFragment)
-            *out = static_cast<uia::IRawElementProviderFragment*>(this);
-        else if (iid == uia::IID_IGridProvider)
-            *out = static_cast<uia::IGridProvider*>(this);
-        else if (iid == uia::IID_ITableProvider)
-            *out = static_cast<uia::ITableProvider*>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddReference();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
-
-    // IRawElementProviderSimple
-    HRESULT STDMETHODCALLTYPE get_ProviderOptions(uia::ProviderOptions* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = static_cast<uia::ProviderOptions>(kProviderOptions);
-        return Connected() ? S_OK : kGone;
-    }
-    HRESULT STDMETHODCALLTYPE GetPatternProvider(uia::PATTERNID pattern, IUnknown** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (!Grid())
-            return kGone;
-        if (pattern == uia::GridPatternId)
-            return Give<IUnknown>(static_cast<uia::IGridProvider*>(this), out);
-        if (pattern == uia::TablePatternId)
-            return Give<IUnknown>(static_cast<uia::ITableProvider*>(this), out);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetPropertyValue(uia::PROPERTYID property, VARIANT* out) override {
-        if (!out)
-            return E_POINTER;
-        out->vt = VT_EMPTY;
-        AccessibleGrid* grid = Grid();
-        if (!grid)
-            return kGone;
-        return Guarded([&]() -> HRESULT {
-            switch (property) {
-            case uia::NamePropertyId:
-                return SetText(out, grid->AccessibleGridName());
-            case uia::ControlTypePropertyId:
-                SetInt(out, uia::DataGridControlTypeId);
-                break;
-            case uia::IsKeyboardFocusablePropertyId:
-            case uia::HasKeyboardFocusPropertyId:
-                SetBool(out, false);
-                break;
-            case uia::IsControlElementPropertyId:
-            case uia::IsContentElementPropertyId:
-            case uia::IsEnabledPropertyId:
-                SetBool(out, true);
-                break;
-            default:
-                break;
-            }
-            return S_OK;
-        });
-    }
-    HRESULT STDMETHODCALLTYPE
-    get_HostRawElementProvider(uia::IRawElementProviderSimple** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? S_OK : kGone;
-    }
-
-    // IRawElementProviderFragment
-    HRESULT STDMETHODCALLTYPE Navigate(uia::NavigateDirection direction,
-                                       uia::IRawElementProviderFragment** out) override;
-    HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Connected() ? RuntimeId(1, out) : kGone;
-    }
-    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(uia::UiaRect* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = uia::UiaRect{0, 0, 0, 0};
-        AccessibleGrid* grid = Grid();
-        if (!grid)
-            return kGone;
-        return Guarded([&] {
-            *out = OnScreen(Window(), grid->AccessibleGridRect());
-            return S_OK;
-        });
-    }
-    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? S_OK : kGone;
-    }
-    // The grid itself takes no focus; its cells do.
-    HRESULT STDMETHODCALLTYPE SetFocus() override { return Grid() ? S_OK : kGone; }
-    HRESULT STDMETHODCALLTYPE get_FragmentRoot(uia::IRawElementProviderFragmentRoot** out) override;
+    using Element::Element;
 
     // IGridProvider
     HRESULT STDMETHODCALLTYPE GetItem(int row, int column,
                                       uia::IRawElementProviderSimple** out) override;
-    HRESULT STDMETHODCALLTYPE get_RowCount(int* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = Shared().rows;
-        return Grid() ? S_OK : kGone;
-    }
+    HRESULT STDMETHODCALLTYPE get_RowCount(int* out) override { return Answer(out, Shared().rows); }
     HRESULT STDMETHODCALLTYPE get_ColumnCount(int* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = Shared().columns;
-        return Grid() ? S_OK : kGone;
+        return Answer(out, Shared().columns);
     }
 
     // ITableProvider: no header rows or columns.
-    HRESULT STDMETHODCALLTYPE GetRowHeaders(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? NoHeaders(out) : kGone;
-    }
-    HRESULT STDMETHODCALLTYPE GetColumnHeaders(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? NoHeaders(out) : kGone;
-    }
+    HRESULT STDMETHODCALLTYPE GetRowHeaders(SAFEARRAY** out) override { return Headers(out); }
+    HRESULT STDMETHODCALLTYPE GetColumnHeaders(SAFEARRAY** out) override { return Headers(out); }
     HRESULT STDMETHODCALLTYPE get_RowOrColumnMajor(uia::RowOrColumnMajor* out) override {
         if (!out)
             return E_POINTER;
         *out = uia::RowOrColumnMajor_RowMajor;
         return Grid() ? S_OK : kGone;
     }
+
+private:
+    HRESULT Property(AccessibleGrid& grid, uia::PROPERTYID property, VARIANT* out) override {
+        switch (property) {
+        case uia::NamePropertyId:
+            return SetText(out, grid.AccessibleGridName());
+        case uia::ControlTypePropertyId:
+            SetInt(out, uia::DataGridControlTypeId);
+            return S_OK;
+        case uia::IsKeyboardFocusablePropertyId:
+        case uia::HasKeyboardFocusPropertyId:
+            SetBool(out, false);
+            return S_OK;
+        case uia::IsEnabledPropertyId:
+            SetBool(out, Shared().CellsEnabledNow());
+            return S_OK;
+        default:
+            return CommonProperty(property, out);
+        }
+    }
+    IUnknown* PatternProvider(uia::PATTERNID pattern) override {
+        if (pattern == uia::GridPatternId)
+            return static_cast<uia::IGridProvider*>(this);
+        if (pattern == uia::TablePatternId)
+            return static_cast<uia::ITableProvider*>(this);
+        return nullptr;
+    }
+    uia::IRawElementProviderFragment* Neighbour(uia::NavigateDirection direction) override;
+    int RuntimeNumber() const override { return 1; }
+    CRect Rect(AccessibleGrid& grid) override { return grid.AccessibleGridRect(); }
+
+    HRESULT Answer(int* out, int value) const {
+        if (!out)
+            return E_POINTER;
+        *out = value;
+        return Grid() ? S_OK : kGone;
+    }
+    HRESULT Headers(SAFEARRAY** out) const {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        return Grid() ? NoHeaders(out) : kGone;
+    }
 };
 
 // One cell of the grid.
-class CellElement final : public uia::IRawElementProviderSimple,
-                          public uia::IRawElementProviderFragment,
-                          public uia::IGridItemProvider,
-                          public uia::ITableItemProvider,
-                          public uia::IInvokeProvider,
-                          private Element {
+class CellElement final
+    : public Element<uia::IGridItemProvider, uia::ITableItemProvider, uia::IInvokeProvider> {
 public:
-    CellElement(std::shared_ptr<Link> link, int row, int column)
-        : Element(std::move(link)), m_row(row), m_column(column) {}
+    CellElement(std::shared_ptr<State> state, int row, int column)
+        : Element(std::move(state)), m_row(row), m_column(column) {}
 
-    using Element::ReleaseReference;
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == uia::IID_IRawElementProviderSimple)
-            *out = static_cast<uia::IRawElementProviderSimple*>(this);
-        else if (iid == uia::IID_IRawElementProviderFragment)
-            *out = static_cast<uia::IRawElementProviderFragment*>(this);
-        else if (iid == uia::IID_IGridItemProvider)
-            *out = static_cast<uia::IGridItemProvider*>(this);
-        else if (iid == uia::IID_ITableItemProvider)
-            *out = static_cast<uia::ITableItemProvider*>(this);
-        else if (iid == uia::IID_IInvokeProvider)
-            *out = static_cast<uia::IInvokeProvider*>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddReference();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
-
-    // IRawElementProviderSimple
-    HRESULT STDMETHODCALLTYPE get_ProviderOptions(uia::ProviderOptions* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = static_cast<uia::ProviderOptions>(kProviderOptions);
-        return Connected() ? S_OK : kGone;
-    }
-    HRESULT STDMETHODCALLTYPE GetPatternProvider(uia::PATTERNID pattern, IUnknown** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (!Grid())
-            return kGone;
-        if (pattern == uia::GridItemPatternId)
-            return Give<IUnknown>(static_cast<uia::IGridItemProvider*>(this), out);
-        if (pattern == uia::TableItemPatternId)
-            return Give<IUnknown>(static_cast<uia::ITableItemProvider*>(this), out);
-        if (pattern == uia::InvokePatternId)
-            return Give<IUnknown>(static_cast<uia::IInvokeProvider*>(this), out);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetPropertyValue(uia::PROPERTYID property, VARIANT* out) override {
-        if (!out)
-            return E_POINTER;
-        out->vt = VT_EMPTY;
-        AccessibleGrid* grid = Grid();
-        if (!grid)
-            return kGone;
-        return Guarded([&]() -> HRESULT {
-            switch (property) {
-            case uia::NamePropertyId:
-                return SetText(out, grid->AccessibleCellName(m_row, m_column));
-            case uia::ControlTypePropertyId:
-                SetInt(out, uia::DataItemControlTypeId);
-                break;
-            case uia::HasKeyboardFocusPropertyId:
-                SetBool(out, HasFocus(*grid));
-                break;
-            case uia::IsKeyboardFocusablePropertyId:
-            case uia::IsEnabledPropertyId:
-            case uia::IsControlElementPropertyId:
-            case uia::IsContentElementPropertyId:
-                SetBool(out, true);
-                break;
-            default:
-                break;
-            }
-            return S_OK;
-        });
-    }
-    HRESULT STDMETHODCALLTYPE
-    get_HostRawElementProvider(uia::IRawElementProviderSimple** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? S_OK : kGone;
-    }
-
-    // IRawElementProviderFragment
-    HRESULT STDMETHODCALLTYPE Navigate(uia::NavigateDirection direction,
-                                       uia::IRawElementProviderFragment** out) override;
-    HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Connected() ? RuntimeId(2 + Index(), out) : kGone;
-    }
-    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(uia::UiaRect* out) override {
-        if (!out)
-            return E_POINTER;
-        *out = uia::UiaRect{0, 0, 0, 0};
-        AccessibleGrid* grid = Grid();
-        if (!grid)
-            return kGone;
-        return Guarded([&] {
-            *out = OnScreen(Window(), grid->AccessibleCellRect(m_row, m_column));
-            return S_OK;
-        });
-    }
-    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? S_OK : kGone;
-    }
     HRESULT STDMETHODCALLTYPE SetFocus() override {
         AccessibleGrid* grid = Grid();
         if (!grid)
             return kGone;
+        if (!Shared().CellsEnabledNow())
+            return kNotEnabled;
         return Guarded([&] {
             grid->AccessibleFocusCell(m_row, m_column);
             // The grid may have let go of the window meanwhile.
@@ -634,7 +519,6 @@ public:
             return S_OK;
         });
     }
-    HRESULT STDMETHODCALLTYPE get_FragmentRoot(uia::IRawElementProviderFragmentRoot** out) override;
 
     // IGridItemProvider
     HRESULT STDMETHODCALLTYPE get_Row(int* out) override { return Answer(out, m_row); }
@@ -644,24 +528,19 @@ public:
     HRESULT STDMETHODCALLTYPE get_ContainingGrid(uia::IRawElementProviderSimple** out) override;
 
     // ITableItemProvider: no headers.
-    HRESULT STDMETHODCALLTYPE GetRowHeaderItems(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? NoHeaders(out) : kGone;
-    }
+    HRESULT STDMETHODCALLTYPE GetRowHeaderItems(SAFEARRAY** out) override { return Headers(out); }
     HRESULT STDMETHODCALLTYPE GetColumnHeaderItems(SAFEARRAY** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        return Grid() ? NoHeaders(out) : kGone;
+        return Headers(out);
     }
 
     // IInvokeProvider: the cell is played from the window's message loop, after the reader's call
-    // has returned, so that the reader never waits on the game (nor on its message boxes).
+    // has returned, so that the reader never waits on the game (nor on its message boxes). The
+    // loop that takes it may be a message box's, so the window checks again then.
     HRESULT STDMETHODCALLTYPE Invoke() override {
         if (!Grid())
             return kGone;
+        if (!Shared().CellsEnabledNow())
+            return kNotEnabled;
         if (!::PostMessageW(Window(), InvokeCellMessage(), static_cast<WPARAM>(m_row),
                             static_cast<LPARAM>(m_column)))
             return HRESULT_FROM_WIN32(::GetLastError());
@@ -672,14 +551,42 @@ private:
     int m_row;
     int m_column;
 
-    int Index() const { return m_row * Shared().columns + m_column; }
-
-    bool HasFocus(AccessibleGrid& grid) const {
-        int row = -1;
-        int column = -1;
-        return ::GetFocus() == Window() && grid.AccessibleFocusedCell(&row, &column) &&
-               row == m_row && column == m_column;
+    HRESULT Property(AccessibleGrid& grid, uia::PROPERTYID property, VARIANT* out) override {
+        switch (property) {
+        case uia::NamePropertyId:
+            return SetText(out, grid.AccessibleCellName(m_row, m_column));
+        case uia::ControlTypePropertyId:
+            SetInt(out, uia::DataItemControlTypeId);
+            return S_OK;
+        case uia::HasKeyboardFocusPropertyId: {
+            int row = -1;
+            int column = -1;
+            SetBool(out, ::GetFocus() == Window() && grid.AccessibleFocusedCell(&row, &column) &&
+                             row == m_row && column == m_column);
+            return S_OK;
+        }
+        case uia::IsKeyboardFocusablePropertyId:
+            SetBool(out, true);
+            return S_OK;
+        case uia::IsEnabledPropertyId:
+            SetBool(out, Shared().CellsEnabledNow());
+            return S_OK;
+        default:
+            return CommonProperty(property, out);
+        }
     }
+    IUnknown* PatternProvider(uia::PATTERNID pattern) override {
+        if (pattern == uia::GridItemPatternId)
+            return static_cast<uia::IGridItemProvider*>(this);
+        if (pattern == uia::TableItemPatternId)
+            return static_cast<uia::ITableItemProvider*>(this);
+        if (pattern == uia::InvokePatternId)
+            return static_cast<uia::IInvokeProvider*>(this);
+        return nullptr;
+    }
+    uia::IRawElementProviderFragment* Neighbour(uia::NavigateDirection direction) override;
+    int RuntimeNumber() const override { return 2 + m_row * Shared().columns + m_column; }
+    CRect Rect(AccessibleGrid& grid) override { return grid.AccessibleCellRect(m_row, m_column); }
 
     HRESULT Answer(int* out, int value) const {
         if (!out)
@@ -687,27 +594,105 @@ private:
         *out = value;
         return Grid() ? S_OK : kGone;
     }
+    HRESULT Headers(SAFEARRAY** out) const {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        return Grid() ? NoHeaders(out) : kGone;
+    }
 };
 
-// The cell at (row, column) of the link, or null outside the grid.
-CellElement* CellAt(const Link& link, int row, int column) {
-    if (row < 0 || row >= link.rows || column < 0 || column >= link.columns)
-        return nullptr;
-    return link.cells[static_cast<size_t>(row * link.columns + column)];
-}
+// The polite live region after the grid, where announcements go when the system raises no
+// notifications: its name is the last one, and readers speak it when its event comes.
+class LiveRegionElement final : public Element<> {
+public:
+    using Element::Element;
 
-HRESULT RootElement::Navigate(uia::NavigateDirection direction,
-                              uia::IRawElementProviderFragment** out) {
+private:
+    HRESULT Property(AccessibleGrid&, uia::PROPERTYID property, VARIANT* out) override {
+        switch (property) {
+        case uia::NamePropertyId:
+            return SetText(out, Shared().LiveRegionText().c_str());
+        case uia::ControlTypePropertyId:
+            SetInt(out, uia::TextControlTypeId);
+            return S_OK;
+        case uia::LiveSettingPropertyId:
+            SetInt(out, uia::LiveSetting_Polite);
+            return S_OK;
+        case uia::IsKeyboardFocusablePropertyId:
+        case uia::HasKeyboardFocusPropertyId:
+            SetBool(out, false);
+            return S_OK;
+        default:
+            return CommonProperty(property, out);
+        }
+    }
+    uia::IRawElementProviderFragment* Neighbour(uia::NavigateDirection direction) override;
+    int RuntimeNumber() const override { return 2 + Shared().rows * Shared().columns; }
+};
+
+template <typename... Interfaces>
+HRESULT Element<Interfaces...>::get_FragmentRoot(uia::IRawElementProviderFragmentRoot** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (!Grid())
-        return kGone;
+    return Grid() ? Give<uia::IRawElementProviderFragmentRoot>(Shared().root, out) : kGone;
+}
+
+// The last child of the window: the live region where there is one, else the grid.
+uia::IRawElementProviderFragment* LastOfRoot(const State& state) {
+    if (state.HasLiveRegion())
+        return state.liveRegion;
+    return state.gridElement;
+}
+
+uia::IRawElementProviderFragment* RootElement::Neighbour(uia::NavigateDirection direction) {
     // The window's parent and siblings are the host's to tell.
-    if (direction == uia::NavigateDirection_FirstChild ||
-        direction == uia::NavigateDirection_LastChild)
-        return Give<uia::IRawElementProviderFragment>(Shared().gridElement, out);
-    return S_OK;
+    if (direction == uia::NavigateDirection_FirstChild)
+        return Shared().gridElement;
+    if (direction == uia::NavigateDirection_LastChild)
+        return LastOfRoot(Shared());
+    return nullptr;
+}
+
+uia::IRawElementProviderFragment* GridElement::Neighbour(uia::NavigateDirection direction) {
+    const State& state = Shared();
+    switch (direction) {
+    case uia::NavigateDirection_Parent:
+        return state.root;
+    case uia::NavigateDirection_NextSibling:
+        return state.HasLiveRegion() ? state.liveRegion : nullptr;
+    case uia::NavigateDirection_FirstChild:
+        return state.cells.empty() ? nullptr : state.cells.front();
+    case uia::NavigateDirection_LastChild:
+        return state.cells.empty() ? nullptr : state.cells.back();
+    default:
+        return nullptr;
+    }
+}
+
+uia::IRawElementProviderFragment* CellElement::Neighbour(uia::NavigateDirection direction) {
+    const State& state = Shared();
+    switch (direction) {
+    case uia::NavigateDirection_Parent:
+        return state.gridElement;
+    case uia::NavigateDirection_NextSibling:
+        return m_column + 1 < state.columns ? state.CellAt(m_row, m_column + 1)
+                                            : state.CellAt(m_row + 1, 0);
+    case uia::NavigateDirection_PreviousSibling:
+        return m_column > 0 ? state.CellAt(m_row, m_column - 1)
+                            : state.CellAt(m_row - 1, state.columns - 1);
+    default:
+        return nullptr;
+    }
+}
+
+uia::IRawElementProviderFragment* LiveRegionElement::Neighbour(uia::NavigateDirection direction) {
+    if (direction == uia::NavigateDirection_Parent)
+        return Shared().root;
+    if (direction == uia::NavigateDirection_PreviousSibling)
+        return Shared().gridElement;
+    return nullptr;
 }
 
 HRESULT RootElement::ElementProviderFromPoint(double x, double y,
@@ -721,13 +706,13 @@ HRESULT RootElement::ElementProviderFromPoint(double x, double y,
     return Guarded([&] {
         POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
         ::ScreenToClient(Window(), &point);
-        const Link& link = Shared();
-        for (int row = 0; row < link.rows; ++row)
-            for (int column = 0; column < link.columns; ++column)
+        const State& state = Shared();
+        for (int row = 0; row < state.rows; ++row)
+            for (int column = 0; column < state.columns; ++column)
                 if (Contains(grid->AccessibleCellRect(row, column), point))
-                    return Give<uia::IRawElementProviderFragment>(CellAt(link, row, column), out);
+                    return Give<uia::IRawElementProviderFragment>(state.CellAt(row, column), out);
         if (Contains(grid->AccessibleGridRect(), point))
-            return Give<uia::IRawElementProviderFragment>(link.gridElement, out);
+            return Give<uia::IRawElementProviderFragment>(state.gridElement, out);
         return S_OK;
     });
 }
@@ -743,38 +728,9 @@ HRESULT RootElement::GetFocus(uia::IRawElementProviderFragment** out) {
         int row = -1;
         int column = -1;
         if (::GetFocus() == Window() && grid->AccessibleFocusedCell(&row, &column))
-            return Give<uia::IRawElementProviderFragment>(CellAt(Shared(), row, column), out);
+            return Give<uia::IRawElementProviderFragment>(Shared().CellAt(row, column), out);
         return S_OK;
     });
-}
-
-HRESULT GridElement::Navigate(uia::NavigateDirection direction,
-                              uia::IRawElementProviderFragment** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (!Grid())
-        return kGone;
-    const Link& link = Shared();
-    switch (direction) {
-    case uia::NavigateDirection_Parent:
-        return Give<uia::IRawElementProviderFragment>(link.root, out);
-    case uia::NavigateDirection_FirstChild:
-        return link.cells.empty() ? S_OK
-                                  : Give<uia::IRawElementProviderFragment>(link.cells.front(), out);
-    case uia::NavigateDirection_LastChild:
-        return link.cells.empty() ? S_OK
-                                  : Give<uia::IRawElementProviderFragment>(link.cells.back(), out);
-    default:
-        return S_OK;
-    }
-}
-
-HRESULT GridElement::get_FragmentRoot(uia::IRawElementProviderFragmentRoot** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    return Grid() ? Give<uia::IRawElementProviderFragmentRoot>(Shared().root, out) : kGone;
 }
 
 HRESULT GridElement::GetItem(int row, int column, uia::IRawElementProviderSimple** out) {
@@ -783,41 +739,8 @@ HRESULT GridElement::GetItem(int row, int column, uia::IRawElementProviderSimple
     *out = nullptr;
     if (!Grid())
         return kGone;
-    CellElement* cell = CellAt(Shared(), row, column);
+    CellElement* cell = Shared().CellAt(row, column);
     return cell ? Give<uia::IRawElementProviderSimple>(cell, out) : E_INVALIDARG;
-}
-
-HRESULT CellElement::Navigate(uia::NavigateDirection direction,
-                              uia::IRawElementProviderFragment** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (!Grid())
-        return kGone;
-    const Link& link = Shared();
-    const int index = Index();
-    const int count = static_cast<int>(link.cells.size());
-    switch (direction) {
-    case uia::NavigateDirection_Parent:
-        return Give<uia::IRawElementProviderFragment>(link.gridElement, out);
-    case uia::NavigateDirection_NextSibling:
-        return index + 1 < count ? Give<uia::IRawElementProviderFragment>(
-                                       link.cells[static_cast<size_t>(index + 1)], out)
-                                 : S_OK;
-    case uia::NavigateDirection_PreviousSibling:
-        return index > 0 ? Give<uia::IRawElementProviderFragment>(
-                               link.cells[static_cast<size_t>(index - 1)], out)
-                         : S_OK;
-    default:
-        return S_OK;
-    }
-}
-
-HRESULT CellElement::get_FragmentRoot(uia::IRawElementProviderFragmentRoot** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    return Grid() ? Give<uia::IRawElementProviderFragmentRoot>(Shared().root, out) : kGone;
 }
 
 HRESULT CellElement::get_ContainingGrid(uia::IRawElementProviderSimple** out) {
@@ -827,34 +750,42 @@ HRESULT CellElement::get_ContainingGrid(uia::IRawElementProviderSimple** out) {
     return Grid() ? Give<uia::IRawElementProviderSimple>(Shared().gridElement, out) : kGone;
 }
 
-// ---- The link's providers ----
+// ---- The state's providers ----
 
-std::vector<std::string> CellNames(const Link& link) {
-    std::vector<std::string> names;
-    names.reserve(link.cells.size());
-    for (int row = 0; row < link.rows; ++row)
-        for (int column = 0; column < link.columns; ++column)
-            names.push_back(link.grid->AccessibleCellName(row, column).str());
-    return names;
+// Makes the providers of `state` the first time they are needed; what the cells say then is what
+// the readers will read, if any listen.
+void MakeProviders(const std::shared_ptr<State>& state) {
+    AccessibleGrid* grid = state->Grid();
+    if (state->root || !grid)
+        return;
+    state->rows = grid->AccessibleRowCount();
+    state->columns = grid->AccessibleColumnCount();
+    if (state->rows < 0 || state->columns < 0)
+        state->rows = state->columns = 0;
+    state->root = new RootElement(state);
+    state->gridElement = new GridElement(state);
+    state->cells.reserve(static_cast<size_t>(state->rows * state->columns));
+    for (int row = 0; row < state->rows; ++row)
+        for (int column = 0; column < state->columns; ++column)
+            state->cells.push_back(new CellElement(state, row, column));
+    state->liveRegion = new LiveRegionElement(state);
+    state->TellAll(state->CellsEnabledNow(), ClientsListening());
 }
 
-// Makes the providers of `link` the first time they are needed; what the cells are called then is
-// what the readers will read, if any listen.
-void MakeProviders(const std::shared_ptr<Link>& link) {
-    if (link->root || !link->grid)
-        return;
-    link->rows = link->grid->AccessibleRowCount();
-    link->columns = link->grid->AccessibleColumnCount();
-    if (link->rows < 0 || link->columns < 0)
-        link->rows = link->columns = 0;
-    link->root = new RootElement(link);
-    link->gridElement = new GridElement(link);
-    link->cells.reserve(static_cast<size_t>(link->rows * link->columns));
-    for (int row = 0; row < link->rows; ++row)
-        for (int column = 0; column < link->columns; ++column)
-            link->cells.push_back(new CellElement(link, row, column));
-    if (ClientsListening())
-        link->told = CellNames(*link);
+// The grid and every cell, as the elements whose enabled state changes together; null past the
+// last.
+uia::IRawElementProviderSimple* EnabledElement(const State& state, size_t i) {
+    if (i == 0)
+        return state.gridElement;
+    return i <= state.cells.size() ? state.cells[i - 1] : nullptr;
+}
+
+// Raises a property change from `before` to `after` (VT_EMPTY for none) on `element`.
+void RaisePropertyChanged(uia::IRawElementProviderSimple* element, uia::PROPERTYID property,
+                          VARIANT before, VARIANT after) {
+    const UiaFunctions& uia = Uia();
+    if (uia.raisePropertyChangedEvent)
+        uia.raisePropertyChangedEvent(element, property, before, after);
 }
 
 // Joins the calling thread to a single-threaded apartment once; a thread that is in another
@@ -873,31 +804,33 @@ void EnterApartment() {
 
 // ---- CWnd ----
 
-struct CWnd::AccessibleState : Link {};
-
 bool win32::HandleAccessibleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
                                     LRESULT* result) {
-    if (message != WM_GETOBJECT && message != InvokeCellMessage())
+    if (message != WM_GETOBJECT && message != InvokeCellMessage() && message != WM_ENABLE)
         return false;
-    auto found = Windows().find(hWnd);
-    if (found == Windows().end())
+    CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
+    const std::shared_ptr<State> state = wnd ? State::Of(*wnd) : nullptr;
+    if (!state || !state->Grid())
         return false;
-    const std::shared_ptr<Link> link = found->second.lock();
-    if (!link || !link->grid)
+    if (message == WM_ENABLE) {
+        // Enabled or disabled by anything: the cells follow. The default processing goes on.
+        State::TellEnabled(*wnd);
         return false;
+    }
     if (message == WM_GETOBJECT) {
         // The object id is a 32-bit value; on 64-bit Windows it may come without its sign.
         const UiaFunctions& uia = Uia();
         if (static_cast<LONG>(lParam) != uia::RootObjectId || !uia.returnRawElementProvider)
             return false;
-        MakeProviders(link);
-        *result = uia.returnRawElementProvider(hWnd, wParam, lParam, link->root);
+        MakeProviders(state);
+        *result = uia.returnRawElementProvider(hWnd, wParam, lParam, state->root);
         return true;
     }
+    // A cell a reader invoked, taken now: by the window's loop, or by a box's that opened since.
     const int row = static_cast<int>(wParam);
     const int column = static_cast<int>(lParam);
-    if (row >= 0 && row < link->rows && column >= 0 && column < link->columns)
-        link->grid->AccessibleInvokeCell(row, column);
+    if (state->CellAt(row, column) && state->CellsEnabledNow())
+        state->Grid()->AccessibleInvokeCell(row, column);
     *result = 0;
     return true;
 }
@@ -907,15 +840,13 @@ void CWnd::SetAccessibleGrid(AccessibleGrid* grid) {
     if (!grid || !m_hWnd)
         return;
     EnterApartment();
-    m_accessible = std::make_shared<AccessibleState>();
-    m_accessible->hWnd = m_hWnd;
-    m_accessible->grid = grid;
-    m_accessible->thread = ::GetCurrentThreadId();
-    Windows()[m_hWnd] = m_accessible;
+    m_accessible = std::make_shared<AccessibleState>(*grid, m_hWnd);
+    if (!Uia().raiseNotificationEvent)
+        m_accessible->UseLiveRegion();
 }
 
 AccessibleGrid* CWnd::GetAccessibleGrid() const {
-    return m_accessible ? m_accessible->grid : nullptr;
+    return m_accessible ? m_accessible->Grid() : nullptr;
 }
 
 void CWnd::ReleaseAccessible() {
@@ -923,11 +854,8 @@ void CWnd::ReleaseAccessible() {
         return;
     const std::shared_ptr<AccessibleState> state = std::move(m_accessible);
     m_accessible.reset();
-    auto found = Windows().find(state->hWnd);
-    if (found != Windows().end() && found->second.lock() == state)
-        Windows().erase(found);
     // From here on no provider reaches the application, also while the system is being told.
-    state->grid = nullptr;
+    state->Release();
     if (state->root) {
         const UiaFunctions& uia = Uia();
         // The system lets go of what it holds for the window, while the handle is still valid.
@@ -938,19 +866,19 @@ void CWnd::ReleaseAccessible() {
             uia.disconnectProvider(state->gridElement);
             for (CellElement* cell : state->cells)
                 uia.disconnectProvider(cell);
+            uia.disconnectProvider(state->liveRegion);
         }
+        state->root->Release();
+        state->gridElement->Release();
+        for (CellElement* cell : state->cells)
+            cell->Release();
+        state->liveRegion->Release();
     }
     state->hWnd = nullptr;
-    if (state->root) {
-        state->root->ReleaseReference();
-        state->gridElement->ReleaseReference();
-    }
-    for (CellElement* cell : state->cells)
-        cell->ReleaseReference();
     state->root = nullptr;
     state->gridElement = nullptr;
     state->cells.clear();
-    state->told.clear();
+    state->liveRegion = nullptr;
 }
 
 BOOL CWnd::AccessibleClientsListening() const {
@@ -958,68 +886,96 @@ BOOL CWnd::AccessibleClientsListening() const {
 }
 
 void CWnd::AccessibleFocusChanged() {
-    if (!m_accessible || !m_accessible->grid || ::GetFocus() != m_hWnd || !ClientsListening())
+    const std::shared_ptr<AccessibleState> state = m_accessible;
+    if (!state || !state->Grid() || ::GetFocus() != m_hWnd || !ClientsListening())
         return;
     const UiaFunctions& uia = Uia();
     if (!uia.raiseAutomationEvent)
         return;
     int row = -1;
     int column = -1;
-    if (!m_accessible->grid->AccessibleFocusedCell(&row, &column))
+    if (!state->Grid()->AccessibleFocusedCell(&row, &column))
         return;
-    MakeProviders(m_accessible);
-    if (CellElement* cell = CellAt(*m_accessible, row, column))
+    MakeProviders(state);
+    if (CellElement* cell = state->CellAt(row, column))
         uia.raiseAutomationEvent(cell, uia::AutomationFocusChangedEventId);
 }
 
 void CWnd::AccessibleCellsChanged() {
-    if (!m_accessible || !m_accessible->grid)
-        return;
-    if (!ClientsListening()) {
-        // Nobody to tell: what the readers heard is forgotten, and nothing is computed. A reader
-        // that comes later hears of every cell.
-        m_accessible->told.clear();
-        return;
-    }
-    const UiaFunctions& uia = Uia();
-    if (!uia.raisePropertyChangedEvent)
-        return;
-    MakeProviders(m_accessible);
     const std::shared_ptr<AccessibleState> state = m_accessible;
-    const std::vector<std::string> names = CellNames(*state);
-    state->told.resize(names.size());
-    for (size_t i = 0; i < names.size() && i < state->cells.size(); ++i) {
-        if (names[i] == state->told[i])
+    if (!state || !state->Grid())
+        return;
+    const bool listening = ClientsListening() && Uia().raisePropertyChangedEvent;
+    if (listening)
+        MakeProviders(state);
+    for (const AccessibleGridTracker::NameChange& change : state->TakeNameChanges(listening)) {
+        // A reader's call during the last event may have let go of the grid.
+        if (!state->Grid())
+            return;
+        CellElement* cell = state->CellAt(change.row, change.column);
+        if (!cell)
             continue;
         VARIANT before;
         VARIANT after;
         ::VariantInit(&before);
         ::VariantInit(&after);
-        if (SUCCEEDED(SetText(&before, state->told[i].c_str())) &&
-            SUCCEEDED(SetText(&after, names[i].c_str())))
-            uia.raisePropertyChangedEvent(state->cells[i], uia::NamePropertyId, before, after);
+        if (SUCCEEDED(SetText(&before, change.before.c_str())) &&
+            SUCCEEDED(SetText(&after, change.after.c_str())))
+            RaisePropertyChanged(cell, uia::NamePropertyId, before, after);
         ::VariantClear(&before);
         ::VariantClear(&after);
-        state->told[i] = names[i];
-        // A reader's call during the event may have let go of the grid.
-        if (!state->grid)
-            return;
+    }
+    if (state->Grid())
+        TellAccessibleEnabled();
+}
+
+void CWnd::TellAccessibleEnabled() {
+    const std::shared_ptr<AccessibleState> state = m_accessible;
+    if (!state || !state->Grid())
+        return;
+    const bool listening = ClientsListening() && Uia().raisePropertyChangedEvent;
+    if (listening)
+        MakeProviders(state);
+    const bool enabled = state->CellsEnabledNow();
+    if (!state->TakeEnabledChange(enabled, listening))
+        return;
+    VARIANT before;
+    VARIANT after;
+    SetBool(&before, !enabled);
+    SetBool(&after, enabled);
+    for (size_t i = 0; state->Grid(); ++i) {
+        uia::IRawElementProviderSimple* element = EnabledElement(*state, i);
+        if (!element)
+            break;
+        RaisePropertyChanged(element, uia::IsEnabledPropertyId, before, after);
     }
 }
 
 void CWnd::AccessibleAnnounce(LPCSTR text) {
-    if (!m_accessible || !m_accessible->grid || !text || !ClientsListening())
+    const std::shared_ptr<AccessibleState> state = m_accessible;
+    if (!state || !state->Grid() || !text || !ClientsListening())
         return;
+    MakeProviders(state);
     const UiaFunctions& uia = Uia();
-    if (!uia.raiseNotificationEvent)
-        return;
-    MakeProviders(m_accessible);
-    BSTR display = AllocText(win32::Widen(text));
-    BSTR activity = ::SysAllocString(L"Vorela.Move");
-    if (display && activity)
-        uia.raiseNotificationEvent(m_accessible->gridElement, uia::NotificationKind_ActionCompleted,
-                                   uia::NotificationProcessing_ImportantMostRecent, display,
-                                   activity);
-    ::SysFreeString(display);
-    ::SysFreeString(activity);
+    state->Announce(
+        text,
+        [&] {
+            if (!uia.raiseNotificationEvent)
+                return false;
+            BSTR display = AllocText(win32::Widen(text));
+            BSTR activity = ::SysAllocString(L"Vorela.Move");
+            HRESULT hr = E_OUTOFMEMORY;
+            if (display && activity)
+                hr = uia.raiseNotificationEvent(
+                    state->gridElement, uia::NotificationKind_ActionCompleted,
+                    uia::NotificationProcessing_ImportantMostRecent, display, activity);
+            ::SysFreeString(display);
+            ::SysFreeString(activity);
+            // A system whose function is there but not implemented has none.
+            return hr != E_NOTIMPL;
+        },
+        [&] {
+            if (uia.raiseAutomationEvent)
+                uia.raiseAutomationEvent(state->liveRegion, uia::LiveRegionChangedEventId);
+        });
 }

@@ -8,7 +8,8 @@ namespace win32 {
 
 // Handles `message` if it is the layer's: WM_GETOBJECT for UI Automation's root object while the
 // window has a grid, and the layer's private message that acts on a cell for a reader. Returns
-// true with the message's result in `result` if it did; false for default processing.
+// true with the message's result in `result` if it did; false for default processing. WM_ENABLE
+// is watched on the way (the cells are not enabled while the window is not) and goes on.
 bool HandleAccessibleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
                              LRESULT* result);
 

@@ -126,8 +126,11 @@ INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 // ---- CWnd ----
 
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
-    return ::MessageBoxW(m_hWnd, win32::Widen(text).c_str(),
-                         caption ? win32::Widen(caption).c_str() : nullptr, type);
+    MessageBoxOpening();
+    const int button = ::MessageBoxW(m_hWnd, win32::Widen(text).c_str(),
+                                     caption ? win32::Widen(caption).c_str() : nullptr, type);
+    MessageBoxClosed();
+    return button;
 }
 
 void CWnd::Invalidate(BOOL erase) {

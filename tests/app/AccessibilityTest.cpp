@@ -8,6 +8,8 @@
 
 namespace {
 
+using headless::ReaderAnswer;
+
 const std::string kPlayerPasses = "Você não tem jogadas e passa a vez.";
 const std::string kCpuPasses = "O computador não tem jogadas e passa a vez.";
 const std::string kInvalidMove = "Jogada inválida, tente outra vez!";
@@ -27,7 +29,11 @@ class Accessibility : public GameWindowTest {
 protected:
     // A reader listens from before the window opens.
     Accessibility() { headless::SetReadersListening(true); }
-    ~Accessibility() override { headless::SetReadersListening(false); }
+    ~Accessibility() override {
+        headless::SetReadersListening(false);
+        headless::SetNotifications(headless::Notifications::Raised);
+        Recording().onAccessibleEvent = nullptr;
+    }
 
     // The 64 names as a reader reads them now, by square (8 * column + row).
     std::vector<std::string> NamesRead() {
@@ -370,7 +376,9 @@ TEST_F(Accessibility, AReaderPlaysASquareAsTheSpaceBarDoes) {
     CVorelaDlg byKeys;
     ASSERT_TRUE(headless::Open(byKeys));
     const size_t mark = Mark();
-    headless::InvokeAccessibleCell(dlg, 2, 3); // row 2, column 3: d3
+    EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Done); // row 2, column 3: d3
+    EXPECT_EQ(BoardText(), PositionString(kInitial)) << "posted: played when the window takes it";
+    headless::ServeReaderRequests(dlg);
     EXPECT_EQ(dlg.m_nCursorCol, 3);
     EXPECT_EQ(dlg.m_nCursorRow, 2);
     EXPECT_TRUE(dlg.m_bCursorShown);
@@ -384,14 +392,15 @@ TEST_F(Accessibility, AReaderPlaysASquareAsTheSpaceBarDoes) {
 
     // An occupied square: the same warning as the space bar's.
     boxes.clear();
-    headless::InvokeAccessibleCell(dlg, 3, 3);
+    EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 3, 3), ReaderAnswer::Done);
+    headless::ServeReaderRequests(dlg);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kInvalidMove);
 }
 
 TEST_F(Accessibility, AReaderMovesTheFocus) {
     const size_t mark = Mark();
-    headless::FocusAccessibleCell(dlg, 7, 0);
+    EXPECT_EQ(headless::FocusAccessibleCell(dlg, 7, 0), ReaderAnswer::Done);
     EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 7 * 8);
     EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus), std::vector<std::string>{"a8: vazia"});
     EXPECT_TRUE(headless::IsPaintPending(dlg)) << "the cursor shows where the focus is";
@@ -401,7 +410,210 @@ TEST_F(Accessibility, TheGridGoesWithTheWindow) {
     ASSERT_TRUE(headless::ReadAccessibleTree(dlg).present);
     dlg.DestroyWindow();
     EXPECT_FALSE(headless::ReadAccessibleTree(dlg).present);
+    EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Gone);
+    EXPECT_EQ(headless::FocusAccessibleCell(dlg, 2, 3), ReaderAnswer::Gone);
 }
+
+// ---- Not while a box is open or the grid says no ----
+
+// While a box of the window is open the user can only answer it; so can a reader. The cells say
+// they are not enabled, refuse to be played or focused, and the readers hear the change both ways.
+TEST_F(Accessibility, WhileABoxIsOpenTheCellsAreNotEnabled) {
+    ASSERT_TRUE(headless::ReadAccessibleTree(dlg).enabled);
+    int checked = 0;
+    Recording().onMessageBox = [&](const Event&) {
+        ++checked;
+        EXPECT_FALSE(headless::ReadAccessibleTree(dlg).enabled);
+        EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::NotEnabled);
+        EXPECT_EQ(headless::FocusAccessibleCell(dlg, 7, 0), ReaderAnswer::NotEnabled);
+    };
+    const size_t mark = Mark();
+    ClickSquare(0, 0); // not a legal move: the warning box
+    ASSERT_EQ(checked, 1);
+    headless::ServeReaderRequests(dlg);
+    EXPECT_EQ(BoardText(), PositionString(kInitial)) << "nothing was played";
+    EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, -1) << "nothing was focused";
+    EXPECT_TRUE(headless::ReadAccessibleTree(dlg).enabled) << "enabled again after the box";
+    std::vector<std::string> order;
+    for (const Event& e : Since(mark))
+        if (e.kind == EventKind::AccessibleEnabled)
+            order.push_back(e.flags ? "enabled" : "not enabled");
+        else if (e.kind == EventKind::MessageBox)
+            order.push_back("box");
+    EXPECT_EQ(order, (std::vector<std::string>{"not enabled", "box", "enabled"}));
+}
+
+// Two squares invoked quickly: the first opens a box, whose modal loop takes the second. It was
+// posted while the cells were enabled, and is dropped all the same.
+TEST_F(Accessibility, AnInvokePostedBeforeABoxOpensIsDroppedInTheBox) {
+    EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 3, 3), ReaderAnswer::Done); // d4: occupied
+    EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Done); // d3: legal
+    headless::ServeReaderRequests(dlg);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kInvalidMove);
+    EXPECT_EQ(BoardText(), PositionString(kInitial)) << "d3 was not played";
+    headless::ServeReaderRequests(dlg);
+    EXPECT_EQ(BoardText(), PositionString(kInitial)) << "nor later";
+}
+
+// A grid of four cells that says whether it may be acted on, and counts what readers did.
+class SwitchedGrid : public AccessibleGrid {
+public:
+    bool enabled = true;
+    int invoked = 0;
+    int focused = 0;
+
+    CString AccessibleGridName() override { return "Grade"; }
+    CRect AccessibleGridRect() override { return CRect(0, 0, 20, 20); }
+    int AccessibleRowCount() override { return 2; }
+    int AccessibleColumnCount() override { return 2; }
+    CString AccessibleCellName(int, int) override { return "c"; }
+    CRect AccessibleCellRect(int row, int column) override {
+        return CRect(10 * column, 10 * row, 10 * column + 10, 10 * row + 10);
+    }
+    bool AccessibleFocusedCell(int*, int*) override { return false; }
+    void AccessibleFocusCell(int, int) override { ++focused; }
+    void AccessibleInvokeCell(int, int) override { ++invoked; }
+    bool AccessibleCellsEnabled() override { return enabled; }
+};
+
+// The grid's own answer (the computer thinking) counts as a box does: asked at every request, at
+// the moment a posted invoke is taken, and told to the readers when the window says cells changed.
+TEST_F(Accessibility, TheGridSaysWhenItsCellsAreNotEnabled) {
+    SwitchedGrid grid;
+    dlg.SetAccessibleGrid(&grid);
+    EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 0, 1), ReaderAnswer::Done);
+    grid.enabled = false;
+    headless::ServeReaderRequests(dlg);
+    EXPECT_EQ(grid.invoked, 0) << "posted while enabled, taken while not";
+    EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 0, 1), ReaderAnswer::NotEnabled);
+    EXPECT_EQ(headless::FocusAccessibleCell(dlg, 0, 1), ReaderAnswer::NotEnabled);
+    EXPECT_EQ(grid.focused, 0);
+    EXPECT_FALSE(headless::ReadAccessibleTree(dlg).enabled);
+
+    size_t mark = Mark();
+    dlg.AccessibleCellsChanged();
+    dlg.AccessibleCellsChanged();
+    std::vector<Event> told = Since(mark, EventKind::AccessibleEnabled);
+    ASSERT_EQ(told.size(), 1u) << "told once";
+    EXPECT_EQ(told[0].flags, 0u);
+
+    grid.enabled = true;
+    mark = Mark();
+    dlg.AccessibleCellsChanged();
+    told = Since(mark, EventKind::AccessibleEnabled);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].flags, 1u);
+    EXPECT_EQ(headless::FocusAccessibleCell(dlg, 0, 1), ReaderAnswer::Done);
+    EXPECT_EQ(grid.focused, 1);
+    dlg.SetAccessibleGrid(nullptr);
+}
+
+// ---- A reader who lets go from inside an event ----
+
+// UI Automation may call into the program while it raises an event, and such a call can end what
+// the readers hold of the window: nothing of it is touched after that (the sanitizers' build would
+// see it). Each case lets go at the first event of its kind, after a move that raises many.
+struct LetGoCase {
+    const char* name;
+    EventKind at;
+    bool destroyWindow; // else the window sets no grid
+};
+
+void PrintTo(const LetGoCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const LetGoCase kLetGoCases[] = {
+    {"NameChangeThenNoGrid", EventKind::AccessibleNameChange, false},
+    {"NameChangeThenNoWindow", EventKind::AccessibleNameChange, true},
+    {"FocusThenNoGrid", EventKind::AccessibleFocus, false},
+    {"AnnouncementThenNoWindow", EventKind::AccessibleAnnounce, true},
+    {"EnabledThenNoGrid", EventKind::AccessibleEnabled, false},
+};
+
+class ReaderLetsGo : public Accessibility, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(ReaderLetsGo, InsideAnEventAndNothingMoreIsTold) {
+    const LetGoCase& k = GetParam();
+    bool letGo = false;
+    Recording().onAccessibleEvent = [&](const Event& e) {
+        EXPECT_FALSE(letGo) << "told after letting go: " << headless::KindName(e.kind) << " "
+                            << e.text;
+        if (e.kind != k.at || letGo)
+            return;
+        letGo = true;
+        if (k.destroyWindow)
+            dlg.DestroyWindow();
+        else
+            dlg.SetAccessibleGrid(nullptr);
+    };
+    headless::PressKey(dlg, VK_LEFT);  // the focus: d4
+    headless::PressKey(dlg, VK_UP);    // d3, a legal move
+    headless::PressKey(dlg, VK_SPACE); // many names change, the computer's move is spoken
+    ClickSquare(0, 0);                 // a box: the enabled state changes
+    EXPECT_TRUE(letGo) << "no event of the kind";
+    EXPECT_FALSE(headless::ReadAccessibleTree(dlg).present);
+    dlg.AccessibleCellsChanged();
+    dlg.AccessibleFocusChanged();
+    dlg.AccessibleAnnounce("nada");
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessibility, ReaderLetsGo, ::testing::ValuesIn(kLetGoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- How the computer's move is spoken ----
+
+// A notification where the system raises them; else a polite live region, an element after the
+// grid whose name is the announcement: from the start where the system has no notification
+// function, from the first announcement where its function is not implemented.
+struct SpokenCase {
+    const char* name;
+    headless::Notifications notifications;
+    bool liveRegionFromTheStart;
+    EventKind spokenAs;
+};
+
+void PrintTo(const SpokenCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const SpokenCase kSpokenCases[] = {
+    {"Notification", headless::Notifications::Raised, false, EventKind::AccessibleAnnounce},
+    {"NoNotifications", headless::Notifications::Missing, true, EventKind::AccessibleLiveRegion},
+    {"NotificationsNotImplemented", headless::Notifications::NotImplemented, false,
+     EventKind::AccessibleLiveRegion},
+};
+
+class ComputerMoveSpoken : public Accessibility,
+                           public ::testing::WithParamInterface<SpokenCase> {};
+
+TEST_P(ComputerMoveSpoken, ThroughANotificationOrALiveRegion) {
+    const SpokenCase& k = GetParam();
+    headless::SetNotifications(k.notifications);
+    CVorelaDlg window;
+    ASSERT_TRUE(headless::Open(window));
+    EXPECT_EQ(headless::ReadAccessibleTree(window).liveRegion, k.liveRegionFromTheStart);
+    EXPECT_EQ(headless::ReadAccessibleTree(window).liveRegionText, "");
+    const size_t mark = Mark();
+    headless::Click(window, 25 + 30 * 2, 25 + 30 * 3); // c4
+    headless::Command(window, ID_COMPUTADOR);          // the computer opens a new game
+    std::vector<std::string> spoken;
+    for (const Event& e : Since(mark))
+        if (e.kind == EventKind::AccessibleAnnounce || e.kind == EventKind::AccessibleLiveRegion) {
+            EXPECT_EQ(e.kind, k.spokenAs) << e.text;
+            spoken.push_back(e.text);
+        }
+    ASSERT_EQ(spoken.size(), 2u);
+    EXPECT_EQ(spoken[0], "Computador jogou c3. Jogador: 3, CPU: 3.");
+    EXPECT_EQ(spoken[1].substr(19), ". Jogador: 1, CPU: 4.");
+    const headless::AccessibleTree tree = headless::ReadAccessibleTree(window);
+    EXPECT_EQ(tree.liveRegion, k.spokenAs == EventKind::AccessibleLiveRegion);
+    EXPECT_EQ(tree.liveRegionText, tree.liveRegion ? spoken[1] : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessibility, ComputerMoveSpoken, ::testing::ValuesIn(kSpokenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Without a reader ----
 

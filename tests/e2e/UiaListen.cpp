@@ -28,6 +28,8 @@
 //   event focus <control type id> <name> <rectangle> <has keyboard focus>
 //   event name <control type id> <name now> <new value>     a Name property change
 //   event notification <kind> <processing> <text> <activity id>
+//   event live <control type id> <name> <live setting: 0 off, 1 polite, 2 assertive, or - where
+//              the client gives no value (Wine 10's)>   a live region changed: readers speak it
 //   # <what> <error>                         a call that failed, and what was done instead
 //
 // Exit status: 0 done; 2 bad arguments; 3 no game window; 4 no UI Automation client.
@@ -119,10 +121,11 @@ void Walk(IUIAutomationTreeWalker* walker, IUIAutomationElement* element, int de
         child->Release();
 }
 
-// One object for the three kinds of events.
+// One object for the four kinds of events.
 class Listener : public IUIAutomationFocusChangedEventHandler,
                  public IUIAutomationPropertyChangedEventHandler,
-                 public IUIAutomationNotificationEventHandler {
+                 public IUIAutomationNotificationEventHandler,
+                 public IUIAutomationEventHandler {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (iid == IID_IUnknown || iid == IID_IUIAutomationFocusChangedEventHandler)
@@ -131,6 +134,8 @@ public:
             *out = static_cast<IUIAutomationPropertyChangedEventHandler*>(this);
         else if (iid == IID_IUIAutomationNotificationEventHandler)
             *out = static_cast<IUIAutomationNotificationEventHandler*>(this);
+        else if (iid == IID_IUIAutomationEventHandler)
+            *out = static_cast<IUIAutomationEventHandler*>(this);
         else {
             *out = nullptr;
             return E_NOINTERFACE;
@@ -166,6 +171,22 @@ public:
                                                       BSTR activity) override {
         Line("event\tnotification\t" + std::to_string(kind) + "\t" + std::to_string(processing) +
              "\t" + Utf8(text) + "\t" + Utf8(activity));
+        return S_OK;
+    }
+    // Only the live region's event is asked for.
+    HRESULT STDMETHODCALLTYPE HandleAutomationEvent(IUIAutomationElement* sender,
+                                                    EVENTID) override {
+        CONTROLTYPEID type = 0;
+        BSTR name = nullptr;
+        sender->get_CurrentControlType(&type);
+        sender->get_CurrentName(&name);
+        VARIANT live;
+        VariantInit(&live);
+        sender->GetCurrentPropertyValue(UIA_LiveSettingPropertyId, &live);
+        Line("event\tlive\t" + std::to_string(type) + "\t" + Utf8(name) + "\t" +
+             (live.vt == VT_I4 ? std::to_string(live.lVal) : "-"));
+        VariantClear(&live);
+        SysFreeString(name);
         return S_OK;
     }
 };
@@ -249,6 +270,9 @@ int main(int argc, char** argv) {
     if (automation5)
         hr = automation5->AddNotificationEventHandler(root, TreeScope_Subtree, nullptr, &listener);
     Line("listening\tnotification\t" + Result(hr));
+    Line("listening\tlive\t" +
+         Result(automation->AddAutomationEventHandler(UIA_LiveRegionChangedEventId, root,
+                                                      TreeScope_Subtree, nullptr, &listener)));
     Line("ready");
 
     // The raw view; where the client has no walker for it, one on the true condition.

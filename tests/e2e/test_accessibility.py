@@ -8,6 +8,11 @@ UiaListen.exe listens from another process of the same Wine session, with these 
   items, row by row, each named after what the screen shows on it ("d4: azul", "c4: vazia, jogada
   possível" where the player may move), each rectangle its square, and the cursor's cell the only
   one with the keyboard focus where the client reads that property;
+- after every move, the reader heard each of the computer's moves spoken: Wine 10 raises no
+  notification events (its UiaRaiseNotificationEvent answers that it is not implemented), so the
+  game announces through a polite live region, a text element whose name becomes "Computador
+  jogou f5. Jogador: 3, CPU: 3." as its event comes, one per move of the computer, the last with
+  the counts of the board on the screen (Wine 10's client gives no value for its live setting);
 - the program ends normally while the reader holds its window's element, which then shows no
   grid or cell.
 
@@ -34,7 +39,9 @@ from gamewindow import WindowError, board_rows  # noqa: E402
 
 LISTEN = os.environ.get("VORELA_UIA_LISTEN", "")
 
-DATA_GRID, DATA_ITEM = 50028, 50029
+DATA_GRID, DATA_ITEM, TEXT = 50028, 50029, 50020
+POLITE = "1"
+COLOURS = {"B": "azul", "R": "vermelha"}
 
 
 def square_name(col, row):
@@ -218,8 +225,39 @@ class AccessibleKeyboardTest(test_window.KeyboardTest):
         elif want is not None:
             self.assertFocusHeard(since, want, "%s: %s" % (what, key))
 
+    def assertMovesSpoken(self, since, before, after, square, what, timeout=10):
+        """The live region told each move of the computer between `before` and `after` (the
+        squares empty before and blue after but the player's `square`, which the computer may
+        have turned), the last with the counts of `after`."""
+        played = {square_name(i % 8, i // 8) for i in range(64)
+                  if before[i] == "." and after[i] == "B" and i != square[1] * 8 + square[0]}
+        deadline = time.monotonic() + timeout
+        while True:
+            self.reader.pump()
+            heard = [e for e in self.reader.events[since:] if e[0] == "live"]
+            if len(heard) >= len(played) or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        # Wine 10's client gives no value for the live setting ("-").
+        self.assertEqual({(int(e[1]), e[3].replace("-", POLITE)) for e in heard},
+                         {(TEXT, POLITE)} if heard else set(),
+                         what + ": a polite live region of type text speaks")
+        names = [e[2] for e in heard]
+        self.assertEqual({n[len("Computador jogou "):][:2] for n in names}, played,
+                         "%s: the computer's moves spoken, %s" % (what, names))
+        if played:
+            self.assertEqual(names[-1][len("Computador jogou xx"):],
+                             ". Jogador: %d, CPU: %d." % (after.count("R"), after.count("B")),
+                             what + ": the score after the last move")
+
     def play(self, col, row, what, by="keys", move=None):
+        self.reader.pump()
+        since = len(self.reader.events)
+        before = self.game.board()
         after = super().play(col, row, what, by, move)
+        # The tree is read once the events have come: Wine 10's client can hang when an event
+        # comes while it walks the tree.
+        self.assertMovesSpoken(since, before, after, (col, row), what)
         self.assertTreeShows(after, what)
         return after
 
