@@ -163,6 +163,8 @@ Function LeaveDirectoryPage
             "Escolha uma pasta dentro de $PROGRAMFILES64.$\r$\n$\r$\nO Vorela é instalado para todos os usuários, e só numa pasta dentro de $PROGRAMFILES64 o Windows impede que outro usuário troque o programa instalado."
         Abort ; stays on the page
     ${EndIf}
+    ; Asked here, before the installation starts, and checked again when it does.
+    Call WaitForGameClosed
 FunctionEnd
 
 ; The finish page's "Executar Vorela": the installer runs with an administrator's rights, and a
@@ -262,9 +264,9 @@ SectionEnd
 
 ; The uninstaller's own file, then the folder if the player left nothing in it, then the entry; the
 ; entry stays when the file cannot be removed. The file may still be in use for a moment by the
-; process that started this one: it is tried for up to 30 seconds.
+; process that started this one: it is tried for up to 15 seconds.
 Function un.RemoveUninstallerAndEntry
-    ${For} $1 1 120
+    ${For} $1 1 60
         Delete "$INSTDIR\${UNINSTALLER}"
         ${IfNot} ${FileExists} "$INSTDIR\${UNINSTALLER}"
             ${Break}

@@ -958,7 +958,7 @@ class InstallTest(InstallerTest):
                 with self.holding(INSTALL_DIR + "\\" + held):
                     self.assertEqual(self.uninstall(), status, "exit status")
                     # The copy that removes the uninstaller's file and the entry gives up after
-                    # half a minute.
+                    # 15 seconds.
                     wait_for("the uninstaller's copy to end", lambda: not self.running(uninstaller),
                              90, interval=1)
                     self.assertEqual(self.installed_files(), left, "files left")
