@@ -1,7 +1,8 @@
 """The release files as a player uses them: the checksums and the zip's contents; the installer run
 silently under Wine, the game started from its Start-menu shortcut, a second install over the
-first and a silent uninstall; and the portable game unpacked into a folder with spaces and accents
-in its path. The Wine session runs in a virtual desktop on Xvfb (tests/e2e/gamewindow.py).
+first and a silent uninstall; installing and uninstalling while the game is open or a file is held,
+and into a folder outside Program Files; and the portable game unpacked into a folder with spaces
+and accents in its path. The Wine session runs in a virtual desktop on Xvfb (tests/e2e/gamewindow.py).
 A release signed with a certificate of a throwaway authority made here, and its winget manifest:
 the signatures, what they cover, a timestamp server's countersignature, the certificates that must
 stop a release (SigningTest), and the signed installer installed, played and uninstalled, its
@@ -50,14 +51,15 @@ UNINSTALL_KEY = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\U
 ENTRY_KEY = UNINSTALL_KEY + r"\Vorela"
 
 PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
+MAKE_PACKAGES = os.path.join(PACKAGING, "make-packages.sh")
+NOTE = os.path.join(PACKAGING, "LEIA-ME.txt")  # the players' note as the repository keeps it
+# The tests' own small Windows program (runs a command line as written, holds a file open).
 HELPER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "helper.nsi")
 
 # The installer's and the uninstaller's own exit statuses (Vorela.nsi).
 EXIT_GAME_OPEN = 3
 EXIT_NOT_REMOVED = 4
 EXIT_FOLDER_REFUSED = 5
-MAKE_PACKAGES = os.path.join(PACKAGING, "make-packages.sh")
-NOTE = os.path.join(PACKAGING, "LEIA-ME.txt")  # the players' note as the repository keeps it
 BOM = b"\xef\xbb\xbf"
 # A publisher with letters outside ASCII, for installers made by the tests.
 ACCENTED_PUBLISHER = "Equipe Ação & Irmãos Ñandú"
@@ -721,8 +723,7 @@ class WineTest(unittest.TestCase):
         """Runs a Windows command line as written, as Windows runs an entry's
         QuietUninstallString (with an unquoted _?= folder that may hold spaces); returns its exit
         status."""
-        status, out = self.wine(self.helper, "run", self.helper_file("command.txt", line))
-        return status
+        return self.wine(self.helper, "run", self.helper_file("command.txt", line))[0]
 
 
 class InstallerTest(WineTest):
