@@ -13,8 +13,9 @@
 #   SOURCE_DATE_EPOCH  the release's time: its date is the manifest's ReleaseDate
 #
 # What the installer writes into the list of installed programs (Vorela.nsi: the key's name, the
-# product code, and its DisplayName, Publisher and DisplayVersion) is repeated here: winget
-# matches the installed game to the package by them.
+# product code, and its DisplayName and Publisher) is repeated here: winget matches the installed
+# game to the package by them. Its DisplayVersion is the package's version, which winget assumes
+# when an entry names none (the community repository asks for it to be left out then).
 set -euo pipefail
 [ $# -eq 5 ] || { echo "usage: $0 INSTALLER VERSION PUBLISHER URL OUTDIR" >&2; exit 2; }
 installer="$1" version="$2" publisher="$3" url="$4" out="$5"
@@ -82,10 +83,15 @@ header() {
     echo "InstallModes:"
     echo "- interactive"
     echo "- silent"
+    echo "- silentWithProgress"
     echo "InstallerSwitches:"
     echo "  Silent: /S"
     echo "  SilentWithProgress: /S"
     echo "UpgradeBehavior: install"
+    # The installer's own statuses (Vorela.nsi) that winget has a word for: the game is open.
+    echo "ExpectedReturnCodes:"
+    echo "- InstallerReturnCode: 3"
+    echo "  ReturnResponse: packageInUse"
     # The installer asks for an administrator's permission itself (RequestExecutionLevel admin).
     echo "ElevationRequirement: elevatesSelf"
     echo "ProductCode: $(q "$product_code")"
@@ -93,7 +99,6 @@ header() {
     echo "AppsAndFeaturesEntries:"
     echo "- DisplayName: $(q "$display_name")"
     echo "  Publisher: $(q "$publisher")"
-    echo "  DisplayVersion: $(q "$version")"
     echo "  ProductCode: $(q "$product_code")"
     echo "Installers:"
     echo "- Architecture: x64"
@@ -114,9 +119,11 @@ header() {
     echo "ShortDescription: 'Jogo de Reversi contra o computador.'"
     echo "Description: |-"
     echo "  Vorela é um jogo de Reversi para Windows. Você joga com as peças vermelhas contra o"
-    echo "  computador, que joga com as azuis. Clique numa casa para jogar; o computador responde na"
-    echo "  hora. Vence quem tiver mais peças no tabuleiro quando ninguém puder mais jogar. O nível e a"
-    echo "  estratégia do computador se escolhem no menu."
+    echo "  computador, que joga com as azuis. Clique numa casa para jogar, ou jogue só com o teclado."
+    echo "  Vence quem tiver mais peças no tabuleiro quando ninguém puder mais jogar."
+    echo "  O computador tem quatro níveis: Fácil, Médio e Difícil respondem na hora; Mestre, um motor"
+    echo "  de jogo próprio, pensa cerca de um segundo por jogada. A Dica (tecla H) mostra a melhor casa"
+    echo "  para você, e dá para desfazer e refazer jogadas (Ctrl+Z e Ctrl+Y)."
     echo "Tags:"
     echo "- jogo"
     echo "- jogo-de-tabuleiro"

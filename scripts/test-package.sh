@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tests the release files as a player uses them: makes them (scripts/package.sh), then checks the
-# checksums and the zip, installs, plays, installs again and uninstalls under Wine inside Xvfb, and
-# starts the zip's game from a folder with spaces and accents in its path (tests/package); then
+# checksums and the zip, installs, plays, installs again and uninstalls under Wine inside Xvfb (also
+# with the game open, a file held open, and into a folder outside Program Files), and starts the
+# zip's game from a folder with spaces and accents in its path (tests/package); then
 # makes the release of the last commit again from a checkout with CRLF line ends and from a plain
 # one, and compares them (scripts/test-release-checkout.sh).
 set -euo pipefail

@@ -1,7 +1,8 @@
 """The release files as a player uses them: the checksums and the zip's contents; the installer run
 silently under Wine, the game started from its Start-menu shortcut, a second install over the
-first and a silent uninstall; and the portable game unpacked into a folder with spaces and accents
-in its path. The Wine session runs in a virtual desktop on Xvfb (tests/e2e/gamewindow.py).
+first and a silent uninstall; installing and uninstalling while the game is open or a file is held,
+and into a folder outside Program Files; and the portable game unpacked into a folder with spaces
+and accents in its path. The Wine session runs in a virtual desktop on Xvfb (tests/e2e/gamewindow.py).
 A release signed with a certificate of a throwaway authority made here, and its winget manifest:
 the signatures, what they cover, a timestamp server's countersignature, the certificates that must
 stop a release (SigningTest), and the signed installer installed, played and uninstalled, its
@@ -13,6 +14,7 @@ Environment:    VORELA_PACKAGE_DIR (the files of scripts/package.sh), VORELA_VER
                 made by scripts/wine-env.sh in "desktop" mode).
 """
 
+import contextlib
 import datetime
 import hashlib
 import http.server
@@ -51,6 +53,13 @@ ENTRY_KEY = UNINSTALL_KEY + r"\Vorela"
 PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
 MAKE_PACKAGES = os.path.join(PACKAGING, "make-packages.sh")
 NOTE = os.path.join(PACKAGING, "LEIA-ME.txt")  # the players' note as the repository keeps it
+# The tests' own small Windows program (runs a command line as written, holds a file open).
+HELPER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "helper.nsi")
+
+# The installer's and the uninstaller's own exit statuses (Vorela.nsi).
+EXIT_GAME_OPEN = 3
+EXIT_NOT_REMOVED = 4
+EXIT_FOLDER_REFUSED = 5
 BOM = b"\xef\xbb\xbf"
 # A publisher with letters outside ASCII, for installers made by the tests.
 ACCENTED_PUBLISHER = "Equipe Ação & Irmãos Ñandú"
@@ -72,6 +81,11 @@ def unix_path(windows_path):
     drive, rest = windows_path.split(":", 1)
     assert drive.upper() == "C"
     return os.path.join(PREFIX, "drive_c", *rest.strip("\\").split("\\"))
+
+
+def windows_path(unix_file):
+    """A file of this machine as Wine's drive Z: names it."""
+    return "Z:" + os.path.abspath(unix_file).replace("/", "\\")
 
 
 def zip_member(name):
@@ -379,8 +393,9 @@ class FilesTest(unittest.TestCase):
         alone = note.replace(b"\r\n", b"")
         self.assertNotIn(b"\n", alone, "a line ends in LF alone")
         self.assertNotIn(b"\r", alone, "a CR not followed by LF")
-        for words in ["Você joga com as peças vermelhas", "Nível e Estratégia", "Créditos",
-                      "Esta é a versão portátil", "Clique em \"Mais informações\""]:
+        for words in ["Você joga com as peças vermelhas", "Nível e Estratégia", "nível Mestre",
+                      "Dica (tecla H)", "Desfazer jogada (Ctrl+Z)", "Refazer jogada (Ctrl+Y)",
+                      "Créditos", "Esta é a versão portátil", "Clique em \"Mais informações\""]:
             self.assertIn(words, text)
         # The repository's text, letter for letter, with no second byte-order mark.
         with open(NOTE, encoding="utf-8-sig") as source:  # any line ends, read as LF
@@ -596,9 +611,18 @@ class SigningTest(unittest.TestCase):
         }])
         self.assertEqual((installer["InstallerType"], installer["Scope"],
                           installer["InstallerSwitches"]["Silent"]), ("nullsoft", "machine", "/S"))
+        self.assertEqual(installer["InstallModes"], ["interactive", "silent", "silentWithProgress"])
+        self.assertEqual(installer["ExpectedReturnCodes"], [
+            {"InstallerReturnCode": EXIT_GAME_OPEN, "ReturnResponse": "packageInUse"}])
+        # The entry's version is the package's, and so left out.
+        self.assertNotIn("DisplayVersion", installer["AppsAndFeaturesEntries"][0])
         self.assertEqual(locale["PackageLocale"], "pt-BR")
         self.assertEqual((locale["Publisher"], locale["PackageName"]), (PUBLISHER, "Vorela"))
-        self.assertIn("Vorela é um jogo de Reversi para Windows", locale["Description"])
+        for words in ["Vorela é um jogo de Reversi para Windows", "Mestre", "Dica (tecla H)",
+                      "desfazer e refazer jogadas (Ctrl+Z e Ctrl+Y)"]:
+            self.assertIn(words, locale["Description"])
+        self.assertNotIn("o computador responde na hora", locale["Description"],
+                         "Mestre takes about a second")
         self.assertTrue(locale["License"] and locale["ShortDescription"])
 
     def test_manifest_needs_an_https_release_address(self):
@@ -627,6 +651,16 @@ class WineTest(unittest.TestCase):
             if not value:
                 raise RuntimeError(name + " is not set (the test's CMake sets it)")
         cls.shots = tempfile.mkdtemp(prefix="vorela-package-shots-")
+        # The tests' helper program (helper.nsi) and its files, outside the prefix's drive C:, whose
+        # files the tests compare before and after.
+        cls.helper_dir = tempfile.mkdtemp(prefix="vorela-package-helper-")
+        cls.helper = windows_path(os.path.join(cls.helper_dir, "helper.exe"))
+        out = subprocess.run(["makensis", "-V2", "-WX", "-NOCONFIG",
+                              "-DOUTFILE=" + os.path.join(cls.helper_dir, "helper.exe"),
+                              HELPER_SCRIPT], env=dict(os.environ, LC_ALL="C.UTF-8"),
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            raise RuntimeError("makensis helper.nsi: " + out.stdout + out.stderr)
         cls.session = Session(None, PROBE, PREFIX, cls.shots)
         # Paths with accents pass from here to Wine in UTF-8. No menu entries of this machine's
         # desktop for the Start-menu shortcut (Wine's winemenubuilder): the test stays inside its
@@ -634,9 +668,13 @@ class WineTest(unittest.TestCase):
         cls.session.env["LC_ALL"] = "C.UTF-8"
         cls.session.env["WINEDLLOVERRIDES"] += ";winemenubuilder.exe=d"
         cls.session.__enter__()
-        # The first program to open a window starts the virtual desktop (explorer.exe), which keeps
-        # that program's output open: let it be a probe writing to the session's log, not one
-        # whose output a test waits to read to its end.
+        cls.start_desktop()
+
+    @classmethod
+    def start_desktop(cls):
+        """The first program to open a window starts the virtual desktop (explorer.exe), which
+        keeps that program's output open: let it be a probe writing to the session's log, not one
+        whose output a test waits to read to its end."""
         subprocess.run(["wine", PROBE], env=cls.session.env, stdin=subprocess.DEVNULL,
                        stdout=cls.session.log, stderr=cls.session.log, timeout=120)
 
@@ -644,6 +682,7 @@ class WineTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.session.close()
         shutil.rmtree(cls.shots, ignore_errors=True)
+        shutil.rmtree(cls.helper_dir, ignore_errors=True)
 
     def wine(self, *argv, timeout=120):
         """Runs a program in the session; returns its exit status and output."""
@@ -651,20 +690,40 @@ class WineTest(unittest.TestCase):
                              capture_output=True, timeout=timeout)
         return out.returncode, out.stdout.decode("utf-8", "replace")
 
-    def play_until_escape(self, argv, cwd):
-        """Starts the game with `argv`, checks its window and ends it with Escape."""
+    def play_until_escape(self, argv, cwd, while_open=None):
+        """Starts the game with `argv`, checks its window, calls `while_open` (if any) while the
+        game runs, and ends the game with Escape."""
+        # Wine ends the virtual desktop a while after its last window has gone: started anew by
+        # the probe that waits for the game's window, it would keep that probe's output open.
+        self.start_desktop()
         process = subprocess.Popen(argv, env=self.session.env, cwd=cwd, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         game = Game(self.session, process)
         try:
             p = game.wait_ready()  # the window captioned "Vorela", showing the first position
             self.assertEqual(p.client, (258, 284), "client area")
+            if while_open:
+                while_open()
             game.key("Escape")
             self.assertEqual(game.wait_exit(), 0, "exit status after Escape")
         finally:
             if process.poll() is None:
                 process.kill()
                 process.wait()
+
+    def helper_file(self, name, line):
+        """Writes `line` into the helper's file `name` (UTF-16, as it reads it); returns the
+        file's Windows path, which has no spaces."""
+        with open(os.path.join(self.helper_dir, name), "w", encoding="utf-16-le",
+                  newline="") as out:
+            out.write(line + "\r\n")
+        return windows_path(os.path.join(self.helper_dir, name))
+
+    def run_command_line(self, line):
+        """Runs a Windows command line as written, as Windows runs an entry's
+        QuietUninstallString (with an unquoted _?= folder that may hold spaces); returns its exit
+        status."""
+        return self.wine(self.helper, "run", self.helper_file("command.txt", line))[0]
 
 
 class InstallerTest(WineTest):
@@ -728,6 +787,25 @@ class InstallerTest(WineTest):
         status, out = self.wine(installer, "/S", *options)
         self.assertEqual(status, 0, "silent install: " + out)
 
+    def install_into(self, installer, folder):
+        """Runs the installer silently into `folder` (/D=, which stays unquoted even with spaces,
+        as NSIS reads it); returns its exit status."""
+        return self.run_command_line('"%s" /S /D=%s' % (windows_path(installer), folder))
+
+    def installed(self, folder=INSTALL_DIR):
+        """What is installed, to compare before and after: the folder's files with their
+        SHA-256, whether the shortcut is there, and the game's entry."""
+        files = {}
+        if os.path.isdir(unix_path(folder)):
+            for name in os.listdir(unix_path(folder)):
+                with open(os.path.join(unix_path(folder), name), "rb") as f:
+                    files[name] = hashlib.sha256(f.read()).hexdigest()
+        return files, os.path.isfile(unix_path(SHORTCUT)), self.entries().get(ENTRY_KEY)
+
+    def uninstall(self):
+        """Runs the entry's QuietUninstallString as Windows runs it; returns its exit status."""
+        return self.run_command_line(self.entries()[ENTRY_KEY]["QuietUninstallString"])
+
     def installed_files(self, folder=INSTALL_DIR):
         return sorted(os.listdir(unix_path(folder)))
 
@@ -739,12 +817,14 @@ class InstallerTest(WineTest):
         return make_release(folder, newer, ACCENTED_PUBLISHER), newer
 
     def uninstall_and_restart(self, folder=INSTALL_DIR):
-        """Runs the entry's QuietUninstallString as Windows would, waits for the uninstaller (it
-        runs on from a copy of itself in %TEMP%) to remove `folder` and the entry, and restarts
-        Wine, which deletes that copy."""
-        program, arguments = self.entries()[ENTRY_KEY]["QuietUninstallString"].rsplit('" ', 1)
-        status, out = self.wine(program.strip('"'), *arguments.split())
-        self.assertEqual(status, 0, "silent uninstall: " + out)
+        """Runs the entry's QuietUninstallString as Windows would: the game's files and its
+        shortcut are gone when it ends. Then waits for the copy of the uninstaller in %TEMP% to
+        remove the uninstaller, `folder` and the entry, and restarts Wine, which deletes that
+        copy."""
+        self.assertEqual(self.uninstall(), 0, "silent uninstall")
+        self.assertFalse(os.path.exists(os.path.join(unix_path(folder), "Vorela.exe")),
+                         "Vorela.exe after the uninstaller has ended")
+        self.assertFalse(os.path.exists(unix_path(SHORTCUT)), "shortcut after the uninstaller")
         wait_for("the uninstaller to remove the program's folder and its entry",
                  lambda: not os.path.exists(unix_path(folder))
                  and ENTRY_KEY not in self.entries(), 60, interval=0.5)
@@ -778,8 +858,8 @@ class InstallTest(InstallerTest):
             "Publisher": PUBLISHER,
             "DisplayIcon": INSTALL_DIR + r"\Vorela.exe,0",
             "InstallLocation": INSTALL_DIR,
-            "UninstallString": '"%s"' % uninstaller,
-            "QuietUninstallString": '"%s" /S' % uninstaller,
+            "UninstallString": '"%s" _?=%s' % (uninstaller, INSTALL_DIR),
+            "QuietUninstallString": '"%s" /S _?=%s' % (uninstaller, INSTALL_DIR),
             "NoModify": 1,
             "NoRepair": 1,
         })
@@ -814,10 +894,11 @@ class InstallTest(InstallerTest):
         self.assert_nothing_left()
 
     def test_install_again_goes_into_the_folder_chosen_first(self):
-        parent = r"C:\Jogos"  # the player's own folder of games
+        parent = r"C:\Program Files\Jogos"  # the player's own folder of games
         chosen = parent + r"\Vorela"
         os.makedirs(unix_path(parent))
-        self.install(os.path.join(PACKAGES, SETUP), "/D=" + chosen)
+        self.assertEqual(self.install_into(os.path.join(PACKAGES, SETUP), chosen), 0,
+                         "install into " + chosen)
         self.install(os.path.join(PACKAGES, SETUP))
         self.assertEqual(self.installed_files(chosen), ["Desinstalar.exe", "Vorela.exe"])
         self.assertFalse(os.path.exists(unix_path(INSTALL_DIR)), "a second copy in Program Files")
@@ -827,6 +908,103 @@ class InstallTest(InstallerTest):
         os.rmdir(unix_path(parent))
         self.assert_nothing_left()
 
+    def test_folder_outside_program_files_is_refused(self):
+        """Every user may write into a folder outside Program Files, and so replace the program
+        that all users and the elevated uninstaller start: the silent installer installs nothing
+        there and says why in its status."""
+        for folder in [r"C:\Jogos\Vorela", r"C:\Program Files\..\Jogos\Vorela",
+                       r"C:\Program Files\.\Vorela", r"C:\Program Files",
+                       r"C:\Program Files (x86)\Vorela", r"C:\Program Filesx\Vorela"]:
+            with self.subTest(folder=folder):
+                self.assertEqual(self.install_into(os.path.join(PACKAGES, SETUP), folder),
+                                 EXIT_FOLDER_REFUSED, "exit status")
+                self.assertFalse(os.path.exists(os.path.join(unix_path(folder), "Vorela.exe")))
+        self.assert_nothing_left()
+
+    def test_open_game_stops_uninstall_and_upgrade_until_it_ends(self):
+        """A package manager's upgrade or uninstall while the player plays: nothing changes, and
+        the status says the game is open; once the game has ended, both go through."""
+        with tempfile.TemporaryDirectory(prefix="vorela-newer-") as folder:
+            newer_setup, newer = self.newer_installer(folder)
+            self.install(os.path.join(PACKAGES, SETUP))
+            installed = self.installed()
+
+            def refused_while_open():
+                for what, run in [("uninstall", self.uninstall),
+                                  ("upgrade", lambda: self.wine(newer_setup, "/S")[0])]:
+                    with self.subTest(what=what):
+                        self.assertEqual(run(), EXIT_GAME_OPEN, "exit status")
+                        self.assertEqual(self.installed(), installed,
+                                         "files, shortcut and entry after the %s" % what)
+
+            self.play_until_escape(["wine", INSTALL_DIR + r"\Vorela.exe"],
+                                   cwd=unix_path(INSTALL_DIR), while_open=refused_while_open)
+            self.install(newer_setup)
+            self.assertEqual(self.entries()[ENTRY_KEY]["DisplayVersion"], newer)
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+    def test_uninstall_that_cannot_remove_a_file_keeps_the_entry(self):
+        """Another program holds a file open without letting it be deleted (as a virus scanner
+        might). Vorela.exe: the uninstaller removes nothing, says so in its status and keeps the
+        entry. Its own file: the game goes, and the entry stays with the uninstaller. Let go, the
+        uninstaller removes the rest."""
+        uninstaller = INSTALL_DIR + r"\Desinstalar.exe"
+        for held, status, left in [
+                ("Vorela.exe", EXIT_NOT_REMOVED, ["Desinstalar.exe", "Vorela.exe"]),
+                ("Desinstalar.exe", 0, ["Desinstalar.exe"])]:
+            with self.subTest(held=held):
+                self.install(os.path.join(PACKAGES, SETUP))
+                entry = self.entries()[ENTRY_KEY]
+                with self.holding(INSTALL_DIR + "\\" + held):
+                    self.assertEqual(self.uninstall(), status, "exit status")
+                    # The copy that removes the uninstaller's file and the entry gives up after
+                    # 15 seconds.
+                    wait_for("the uninstaller's copy to end", lambda: not self.running(uninstaller),
+                             90, interval=1)
+                    self.assertEqual(self.installed_files(), left, "files left")
+                    self.assertEqual(os.path.isfile(unix_path(SHORTCUT)), held == "Vorela.exe",
+                                     "shortcut")
+                    self.assertEqual(self.entries().get(ENTRY_KEY), entry, "entry")
+                self.uninstall_and_restart()
+                self.assert_nothing_left()
+
+    @contextlib.contextmanager
+    def holding(self, path):
+        """Has the helper hold the file `path` open, sharing reading and writing but not
+        deleting, for as long as the `with` block runs."""
+        hold = self.helper_file("hold.txt", path)
+        for mark in ["held", "release"]:
+            if os.path.exists(os.path.join(self.helper_dir, "hold.txt." + mark)):
+                os.unlink(os.path.join(self.helper_dir, "hold.txt." + mark))
+        holder = subprocess.Popen(["wine", self.helper, "hold", hold], env=self.session.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            wait_for("the helper to hold " + path,
+                     lambda: holder.poll() is None
+                     and os.path.exists(os.path.join(self.helper_dir, "hold.txt.held")), 60)
+            yield
+        finally:
+            open(os.path.join(self.helper_dir, "hold.txt.release"), "w").close()
+            self.assertEqual(holder.wait(timeout=60), 0, "the helper's status")
+
+    def running(self, program):
+        """Whether a program of this name runs in the prefix (a Windows path, as Wine shows it in
+        a process's command line, or the file name of a copy elsewhere)."""
+        name = program.rsplit("\\", 1)[-1].encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    argv = f.read().split(b"\0")
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    environment = f.read().split(b"\0")
+            except OSError:
+                continue  # ended meanwhile, or not ours to read
+            if argv[0].endswith(b"\\" + name) and \
+                    ("WINEPREFIX=" + PREFIX).encode() in environment:
+                return True
+        return False
 
 
 class SignedInstallTest(InstallerTest):
@@ -874,11 +1052,12 @@ class SignedInstallTest(InstallerTest):
         self.assertEqual(installer["AppsAndFeaturesEntries"], [{
             "DisplayName": exported["DisplayName"],
             "Publisher": exported["Publisher"],
-            "DisplayVersion": exported["DisplayVersion"],
             "ProductCode": product_code,
         }])
-        self.assertEqual(exported["QuietUninstallString"].split()[-1],
-                         installer["InstallerSwitches"]["Silent"], "silent switch of NSIS")
+        # Left out of the manifest, the entry's version is the package's.
+        self.assertEqual(exported["DisplayVersion"], installer["PackageVersion"])
+        self.assertIn(installer["InstallerSwitches"]["Silent"],
+                      exported["QuietUninstallString"].split(), "silent switch of NSIS")
 
         with open(unix_path(SHORTCUT), "rb") as shortcut:
             program, folder = shortcut_target(shortcut.read())

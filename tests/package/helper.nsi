@@ -1,0 +1,66 @@
+; A small Windows program for the package tests, built with makensis (no compiler for Windows
+; needed), with two uses:
+;   helper.exe run FILE    runs the command line written in FILE exactly as written, as Windows
+;                          runs an entry's UninstallString, waits for it and ends with its exit
+;                          status (255 if it could not start)
+;   helper.exe hold FILE   opens the file whose path is written in FILE for reading, sharing
+;                          reading and writing but not deleting, as a virus scanner or a backup
+;                          might; writes FILE.held, then keeps the file open until FILE.release
+;                          exists (at most two minutes) and ends with status 0 (2 if the file could
+;                          not be opened)
+; FILE holds one line in UTF-16 (little-endian), and its own path has no spaces: Wine passes
+; arguments on with quotes of its own.
+Unicode true
+Target amd64-unicode
+RequestExecutionLevel user
+SilentInstall silent
+OutFile "${OUTFILE}"
+
+!include FileFunc.nsh
+!include LogicLib.nsh
+
+Section
+    ${GetParameters} $0
+    StrCpy $1 $0 4 ; "run " or "hold"
+    StrCpy $2 $0 "" 5
+    StrCmp $1 "run " 0 +2
+        StrCpy $2 $0 "" 4
+    FileOpen $3 $2 r
+    FileReadUTF16LE $3 $4
+    FileClose $3
+    ; The line without its end.
+    ${Do}
+        StrCpy $5 $4 1 -1
+        ${If} $5 != "$\n"
+        ${AndIf} $5 != "$\r"
+            ${Break}
+        ${EndIf}
+        StrCpy $4 $4 -1
+    ${Loop}
+
+    ${If} $1 == "run "
+        ClearErrors
+        ExecWait $4 $6
+        ${If} ${Errors}
+            StrCpy $6 255
+        ${EndIf}
+        SetErrorLevel $6
+    ${Else}
+        ; GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING (NSIS's FileOpen shares
+        ; reading alone).
+        System::Call 'kernel32::CreateFileW(w r4, i 0x80000000, i 3, p 0, i 3, i 0, p 0) p .r3'
+        ${If} $3 = -1
+            SetErrorLevel 2
+            Quit
+        ${EndIf}
+        FileOpen $6 "$2.held" w
+        FileClose $6
+        ${For} $5 1 1200
+            ${If} ${FileExists} "$2.release"
+                ${Break}
+            ${EndIf}
+            Sleep 100
+        ${Next}
+        System::Call 'kernel32::CloseHandle(p r3)'
+    ${EndIf}
+SectionEnd
