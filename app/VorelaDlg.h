@@ -251,7 +251,11 @@ protected:
     class TurnInProgress {
     public:
         explicit TurnInProgress(CVorelaDlg& dlg) : m_dlg(dlg) { ++m_dlg.m_nTurnsInProgress; }
-        ~TurnInProgress() { --m_dlg.m_nTurnsInProgress; }
+        // When the last one ends the squares take input again: readers are told so.
+        ~TurnInProgress() {
+            if (--m_dlg.m_nTurnsInProgress == 0)
+                m_dlg.AccessibleCellsChanged();
+        }
         TurnInProgress(const TurnInProgress&) = delete;
         TurnInProgress& operator=(const TurnInProgress&) = delete;
 

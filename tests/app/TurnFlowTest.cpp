@@ -350,11 +350,19 @@ TEST_F(TurnFlow, TheInvalidMoveBoxShowsTheBoardAsItWas) {
     EXPECT_TRUE(Since(mark, EventKind::AccessibleNameChange).empty());
     EXPECT_EQ(BoardText(), PositionString(kInitial));
 
-    // Box, then the repaint request that ends the click.
-    const std::vector<Event> events = Since(mark);
-    ASSERT_GE(events.size(), 3u);
-    EXPECT_EQ(events[events.size() - 3].kind, EventKind::MessageBox);
-    EXPECT_EQ(events[events.size() - 2].kind, EventKind::Invalidate);
+    // Box, then the repaint request that ends the click; the squares, not enabled while the box
+    // was open, are enabled again once the click has been handled.
+    std::vector<EventKind> kinds;
+    for (const Event& e : Since(mark))
+        if (e.kind == EventKind::MessageBox || e.kind == EventKind::Invalidate ||
+            e.kind == EventKind::AccessibleEnabled)
+            kinds.push_back(e.kind);
+    ASSERT_GE(kinds.size(), 4u);
+    EXPECT_EQ(kinds[kinds.size() - 4], EventKind::AccessibleEnabled);
+    EXPECT_EQ(kinds[kinds.size() - 3], EventKind::MessageBox);
+    EXPECT_EQ(kinds[kinds.size() - 2], EventKind::Invalidate);
+    EXPECT_EQ(kinds[kinds.size() - 1], EventKind::AccessibleEnabled);
+    EXPECT_TRUE(headless::ReadAccessibleTree(dlg).enabled);
 }
 
 TEST_F(TurnFlow, ClickAfterGameEndIsRefusedUntilANewGame) {
