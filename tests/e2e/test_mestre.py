@@ -148,7 +148,10 @@ class MestreTest(MestreWindowTest):
     def hint(self, board, what):
         """H: the cursor shows on one of the human's legal squares, which it returns."""
         self.game.key("h")
-        cursor = wait_for("the hint's cursor", lambda: self.game.cursor(), 30)
+        # The cursor may still show on the square last played: the hint's is an empty one.
+        cursor = wait_for("the hint's cursor on an empty square",
+                          lambda: (lambda c: c if c and board[8 * c[1] + c[0]] == "." else None)(
+                              self.game.cursor()), 30)
         self.assertIn(cursor, legal_moves("human", board),
                       "%s: the hint's square is legal on\n%s" % (what, board_rows(board)))
         self.assertEqual(self.game.board(), board, what + ": the hint plays nothing")
