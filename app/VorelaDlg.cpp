@@ -369,8 +369,11 @@ void CVorelaDlg::SetMestreLimits(int depth, std::uint64_t nodes) {
 }
 
 void CVorelaDlg::StartThinking(Thinking purpose) {
-    if (!m_searcher)
-        m_searcher = std::make_unique<engine::Searcher>();
+    std::unique_ptr<engine::Searcher>& searcher =
+        purpose == Thinking::Hint ? m_hintSearcher : m_moveSearcher;
+    if (!searcher)
+        searcher = std::make_unique<engine::Searcher>();
+    m_runningSearcher = searcher.get();
     // The side to move as the engine's player.
     const int mover = purpose == Thinking::Hint ? kPlayer : kCpu;
     engine::Position position;
@@ -397,7 +400,7 @@ void CVorelaDlg::StartThinking(Thinking purpose) {
     const HWND window = m_hWnd;
     m_thinking = purpose;
     m_bThinkerDone = false;
-    m_thinker = std::thread([searcher = m_searcher.get(), position, limits, window, generation,
+    m_thinker = std::thread([searcher = m_runningSearcher, position, limits, window, generation,
                              done = &m_bThinkerDone] {
         const int square = searcher->Think(position, limits).move;
         CWnd::PostMessageTo(window, kMessageEngineAnswer, generation, square);
@@ -406,12 +409,19 @@ void CVorelaDlg::StartThinking(Thinking purpose) {
     UpdateCommandItems();
 }
 
+void CVorelaDlg::ForgetSearches(bool hints) {
+    if (m_moveSearcher)
+        m_moveSearcher->Clear();
+    if (hints && m_hintSearcher)
+        m_hintSearcher->Clear();
+}
+
 void CVorelaDlg::AbandonThinking() {
     if (m_thinker.joinable()) {
         // A stop raised before the search has begun is forgotten when it begins: raised until the
         // thread is done.
         while (!m_bThinkerDone.load()) {
-            m_searcher->Stop();
+            m_runningSearcher->Stop();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         m_thinker.join();
@@ -497,6 +507,7 @@ CVorelaDlg::TurnSnapshot CVorelaDlg::Snapshot() const {
     snapshot.gameOver = m_bGameOver;
     snapshot.cursorCol = m_nCursorCol;
     snapshot.cursorRow = m_nCursorRow;
+    snapshot.cursorShown = m_bCursorShown;
     return snapshot;
 }
 
@@ -506,6 +517,7 @@ void CVorelaDlg::Restore(const TurnSnapshot& snapshot) {
     m_bGameOver = snapshot.gameOver;
     m_nCursorCol = snapshot.cursorCol;
     m_nCursorRow = snapshot.cursorRow;
+    m_bCursorShown = snapshot.cursorShown;
 }
 
 void CVorelaDlg::StartHistory() {
@@ -552,11 +564,12 @@ void CVorelaDlg::OnDesfazer() {
         AbandonThinking();
     else
         --m_nTurnIndex;
+    ForgetSearches(false);
     Restore(m_turns[m_nTurnIndex]);
     const DiscCount discs = CountedDiscs();
     CString text;
     text.Format(kFormatTakenBack, discs.player, discs.cpu);
-    ShowRecord(text);
+    ShowRecord(text, true);
 }
 
 void CVorelaDlg::OnRefazer() {
@@ -566,7 +579,7 @@ void CVorelaDlg::OnRefazer() {
     const DiscCount discs = CountedDiscs();
     CString text;
     text.Format(kFormatReplayed, discs.player, discs.cpu);
-    ShowRecord(text);
+    ShowRecord(text, true);
 }
 
 // ---- The keyboard ----
@@ -888,6 +901,7 @@ template <std::size_t N> void CVorelaDlg::CheckOneOf(const UINT (&group)[N], UIN
 
 void CVorelaDlg::OnJogador() {
     AbandonThinking();
+    ForgetSearches(true);
     ResetGame(kPlayer);
     StartHistory();
     ShowRecord();
@@ -895,6 +909,7 @@ void CVorelaDlg::OnJogador() {
 
 void CVorelaDlg::OnComputador() {
     AbandonThinking();
+    ForgetSearches(true);
     ResetGame(kCpu);
     // In the initial position the computer always has a move; at Mestre the history starts once
     // the engine has played it.

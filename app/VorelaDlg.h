@@ -78,9 +78,12 @@ public:
         bool gameOver;
         int cursorCol;
         int cursorRow;
+        bool cursorShown;
     };
     std::vector<TurnSnapshot> m_turns;
     std::size_t m_nTurnIndex = 0; // the turn on the board, or whose move the engine answers
+    // Starts the history at the record as it stands: a new game, or a position set up by a test.
+    void StartHistory();
 
     // Whether each command would do anything now; its menu item is greyed otherwise.
     bool CanHint() const;
@@ -182,7 +185,7 @@ protected:
     static constexpr int kThinking = -1;
     enum class TurnEnd { PlayerToMove, GameOver, Thinking };
     TurnEnd FollowComputerTurn(int moved);
-    // The computer's turn: its move now at the specified levels; at Mestre the engine starts
+    // The computer's turn: its move now at the other levels; at Mestre the engine starts
     // thinking (kThinking) unless the computer has no move (0).
     int ComputerTurn();
 
@@ -194,12 +197,20 @@ protected:
     void StartThinking(Thinking purpose);
     void AbandonThinking();
     LRESULT OnEngineAnswer(WPARAM generation, LPARAM square);
-    // The computer's move on the engine's square (8 * row + column), as the turn flow plays it.
+    // The computer's move on (col, row), the engine's answer, as the turn flow plays it.
     void PlayEngineMove(int col, int row);
     // The player's hint on (col, row): the cursor goes there and shows.
     void ShowHint(int col, int row);
 
-    std::unique_ptr<engine::Searcher> m_searcher; // made on its first use
+    // The searches of the computer's moves and of the hints, each made on its first use. What one
+    // learns stays out of the other, and both forget a game at a new game; the moves' also forget
+    // the line taken back. So with a depth or a node budget, Mestre's moves follow from the
+    // game's moves alone, as the engine's own player's do.
+    std::unique_ptr<engine::Searcher> m_moveSearcher;
+    std::unique_ptr<engine::Searcher> m_hintSearcher;
+    engine::Searcher* m_runningSearcher = nullptr;
+    // Forgets what the searches learned; `hints` too or the moves' alone.
+    void ForgetSearches(bool hints);
     int m_nMestreDepth = 0;
     std::uint64_t m_nMestreNodes = 0;
     std::thread m_thinker;
@@ -214,7 +225,6 @@ protected:
     // move cuts what could be replayed.
     TurnSnapshot Snapshot() const;
     void Restore(const TurnSnapshot& snapshot);
-    void StartHistory();
     void RecordTurn();
 
     // Called when the mouse pointer moves over the window: while the engine thinks, the pointer of

@@ -195,9 +195,11 @@ void PressKey(CWnd& wnd, UINT virtualKey, std::initializer_list<UINT> held = {})
 // Messages posted to the window (CWnd::PostMessageTo, from any thread): the window's message loop
 // dispatches them when it next looks at its queue, and so does the loop of a message box the
 // window opens. DeliverPosted dispatches those waiting now, in order, and returns how many;
-// WaitForPosted first waits up to `seconds` for one to come.
+// WaitForPosted first waits up to `seconds` for one to come. IsPosted waits the same way and
+// only says whether one waits.
 int DeliverPosted(CWnd& wnd);
 int WaitForPosted(CWnd& wnd, double seconds);
+bool IsPosted(CWnd& wnd, double seconds);
 
 // Whether the menu bar's item with the command id is enabled (not greyed). Enabling and greying
 // items is not recorded: what counts is the state when the menu opens.

@@ -575,17 +575,19 @@ int DeliverPosted(CWnd& wnd) {
     return static_cast<int>(waiting.size());
 }
 
+bool IsPosted(CWnd& wnd, double seconds) {
+    std::unique_lock<std::mutex> lock(g_postedLock);
+    const HWND target = wnd.m_hWnd;
+    return g_posted.wait_for(lock, std::chrono::duration<double>(seconds), [target] {
+        for (const PostedMessage& m : g_postedQueue)
+            if (m.wnd == target)
+                return true;
+        return false;
+    });
+}
+
 int WaitForPosted(CWnd& wnd, double seconds) {
-    {
-        std::unique_lock<std::mutex> lock(g_postedLock);
-        const HWND target = wnd.m_hWnd;
-        g_posted.wait_for(lock, std::chrono::duration<double>(seconds), [target] {
-            for (const PostedMessage& m : g_postedQueue)
-                if (m.wnd == target)
-                    return true;
-            return false;
-        });
-    }
+    IsPosted(wnd, seconds);
     return DeliverPosted(wnd);
 }
 

@@ -1,0 +1,43 @@
+// A game window whose engine thinks to a fixed depth (exact and quick), and a wait for its answer.
+#pragma once
+
+#include "GameWindowTest.h"
+
+// The depth the tests give the engine: a few milliseconds a move, and an exact solve from as many
+// empty squares.
+constexpr int kTestDepth = 4;
+
+class EngineWindowTest : public GameWindowTest {
+protected:
+    void SetUp() override {
+        GameWindowTest::SetUp();
+        dlg.SetMestreLimits(kTestDepth, 0);
+    }
+
+    // Delivers the engine's answers, as the window's message loop does, until it no longer
+    // thinks (an answer may start another search, after a pass of the player).
+    void AwaitEngine() {
+        for (int answers = 0; answers < 64 && dlg.m_thinking != CVorelaDlg::Thinking::None;
+             ++answers)
+            ASSERT_GT(headless::WaitForPosted(dlg, 30), 0) << "no answer from the engine";
+        ASSERT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::None) << "the engine goes on thinking";
+    }
+
+    // The record that an input may not change.
+    struct Seen {
+        std::string board;
+        int turn;
+        bool over;
+        int cursorCol, cursorRow;
+        bool cursorShown;
+        bool operator==(const Seen& o) const {
+            return board == o.board && turn == o.turn && over == o.over &&
+                   cursorCol == o.cursorCol && cursorRow == o.cursorRow &&
+                   cursorShown == o.cursorShown;
+        }
+    };
+    Seen Look() const {
+        return {BoardText(),      dlg.m_nTurn,      dlg.m_bGameOver,
+                dlg.m_nCursorCol, dlg.m_nCursorRow, dlg.m_bCursorShown};
+    }
+};

@@ -1,0 +1,236 @@
+// Take-back and replay, walked through tables of steps, and what the screen readers are told after
+// every command: the names they were told (the first reading, then each name change) are always
+// the names the squares have.
+#include "EngineWindowTest.h"
+
+#include <map>
+
+namespace {
+
+// clang-format off
+const PositionText kComputerPasses = {
+    "RBB.....",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+    "RB......",
+};
+const PositionText kLastBlueDisc = {
+    "RBB.....",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+};
+// clang-format on
+
+// After each step, the state it must equal: that after an earlier step (its index), the case's
+// start (kStart), or a state not seen before (kNew).
+constexpr int kStart = -1;
+constexpr int kNew = -2;
+
+// A step: a square name ("c4") is clicked; "first" clicks the player's first legal square (column
+// by column); "undo" and "redo" press Ctrl+Z and Ctrl+Y; "hint" presses H; "computador" is the
+// new game the computer opens; "await" delivers the engine's answers.
+struct Step {
+    const char* action;
+    int sameAs;
+    bool canUndo;
+    bool canRedo;
+};
+
+struct HistoryCase {
+    const char* name;
+    PositionText start;
+    bool mestre;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const HistoryCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const HistoryCase kHistoryCases[] = {
+    {"BackToTheStartAndForward",
+     kInitial,
+     false,
+     {{"c4", kNew, true, false},
+      {"first", kNew, true, false},
+      {"undo", 0, true, true},
+      {"undo", kStart, false, true},
+      {"undo", kStart, false, true},
+      {"redo", 0, true, true},
+      {"redo", 1, true, false},
+      {"redo", 1, true, false}}},
+    {"AfterAComputerPass",
+     kComputerPasses,
+     false,
+     {{"d1", kNew, true, false}, {"undo", kStart, false, true}, {"redo", 0, true, false}}},
+    {"AfterTheEndPlayGoesOn",
+     kLastBlueDisc,
+     false,
+     {{"d1", kNew, true, false}, {"undo", kStart, false, true}, {"d1", 0, true, false}}},
+    {"OnlyBackToTheComputersFirstMove",
+     kInitial,
+     false,
+     {{"computador", kNew, false, false},
+      {"first", kNew, true, false},
+      {"undo", 0, false, true},
+      {"undo", 0, false, true}}},
+    {"ANewMoveCutsTheReplay",
+     kInitial,
+     false,
+     {{"c4", kNew, true, false},
+      {"first", kNew, true, false},
+      {"undo", 0, true, true},
+      {"undo", kStart, false, true},
+      {"d3", kNew, true, false},
+      {"redo", 4, true, false}}},
+    {"WhileMestreThinks",
+     kInitial,
+     true,
+     {{"c4", kNew, true, false}, {"undo", kStart, false, false}, {"await", kStart, false, false}}},
+    {"MestresAnswerIsReplayedNotSearched",
+     kInitial,
+     true,
+     {{"c4", kNew, true, false},
+      {"await", kNew, true, false},
+      {"undo", kStart, false, true},
+      {"redo", 1, true, false}}},
+    {"AHintIsNoTurn",
+     kInitial,
+     false,
+     {{"c4", kNew, true, false},
+      {"hint", 0, false, false},
+      {"await", kNew, true, false},
+      {"undo", kStart, false, true},
+      {"redo", 0, true, false}}},
+};
+
+class History : public EngineWindowTest, public ::testing::WithParamInterface<HistoryCase> {
+protected:
+    void TearDown() override {
+        headless::SetReadersListening(false);
+        EngineWindowTest::TearDown();
+    }
+
+    void Act(const std::string& action) {
+        if (action == "undo") {
+            headless::PressKey(dlg, 'Z', {VK_CONTROL});
+        } else if (action == "redo") {
+            headless::PressKey(dlg, 'Y', {VK_CONTROL});
+        } else if (action == "hint") {
+            headless::PressKey(dlg, 'H');
+        } else if (action == "computador") {
+            headless::Command(dlg, ID_COMPUTADOR);
+        } else if (action == "await") {
+            AwaitEngine();
+        } else if (action == "first") {
+            const std::vector<int> legal = LegalSquares(dlg, dlg.m_board, kPlayer);
+            ASSERT_FALSE(legal.empty());
+            ClickSquare(legal[0] / 8, legal[0] % 8);
+        } else {
+            ClickSquare(action[0] - 'a', action[1] - '1');
+        }
+    }
+
+    // What a reader was told of each square: the first reading, then every name change.
+    std::map<int, std::string> heard;
+    size_t heardUpTo = 0;
+    void Listen() {
+        for (const headless::AccessibleCell& cell : headless::ReadAccessibleTree(dlg).cells)
+            heard[8 * cell.row + cell.column] = cell.name;
+        heardUpTo = Mark();
+    }
+    void ExpectReaderHeardTheBoard(const std::string& label) {
+        for (const Event& e : Since(heardUpTo, EventKind::AccessibleNameChange))
+            heard[static_cast<int>(e.id)] = e.text;
+        heardUpTo = Mark();
+        for (const headless::AccessibleCell& cell : headless::ReadAccessibleTree(dlg).cells)
+            EXPECT_EQ(heard[8 * cell.row + cell.column], cell.name) << label;
+    }
+};
+
+TEST_P(History, TakeBackAndReplayWalkTheTurns) {
+    const HistoryCase& k = GetParam();
+    headless::SetReadersListening(true);
+    if (k.mestre)
+        headless::Command(dlg, ID_MESTRE);
+    Show(k.start);
+    dlg.StartHistory();
+    Listen();
+    const Seen start = Look();
+    std::vector<Seen> after;
+    for (size_t i = 0; i < k.steps.size(); ++i) {
+        const Step& step = k.steps[i];
+        const std::string label =
+            std::string(k.name) + ", step " + std::to_string(i) + " (" + step.action + ")";
+        const Seen before = Look();
+        const size_t mark = Mark();
+        Act(step.action);
+        const Seen now = Look();
+        after.push_back(now);
+        if (step.sameAs == kNew)
+            EXPECT_FALSE(now == before) << label << ": nothing changed";
+        else
+            EXPECT_TRUE(now == (step.sameAs == kStart ? start : after[step.sameAs]))
+                << label << ": not the state expected\n"
+                << now.board;
+        EXPECT_EQ(headless::IsEnabled(dlg, ID_DESFAZER), step.canUndo) << label;
+        EXPECT_EQ(headless::IsEnabled(dlg, ID_REFAZER), step.canRedo) << label;
+
+        // The labels count the discs shown, and the readers know every square.
+        headless::ServePaint(dlg);
+        dlg.CountDiscs();
+        EXPECT_EQ(headless::ControlText(dlg, IDC_PLAYER_SCORE),
+                  "Pontuação do Jogador: " + std::to_string(dlg.m_nPlayerDiscs))
+            << label;
+        ExpectReaderHeardTheBoard(label);
+        const std::string action = step.action;
+        if ((action == "undo" || action == "redo") && !(now == before)) {
+            const std::string counts = "Jogador: " + std::to_string(dlg.m_nPlayerDiscs) +
+                                       ", CPU: " + std::to_string(dlg.m_nCpuDiscs) + ".";
+            std::vector<std::string> announced;
+            for (const Event& e : Since(mark, EventKind::AccessibleAnnounce))
+                announced.push_back(e.text);
+            EXPECT_EQ(announced,
+                      std::vector<std::string>{
+                          (action == "undo" ? "Jogada desfeita. " : "Jogada refeita. ") + counts})
+                << label;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, History, ::testing::ValuesIn(kHistoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every command that changes the board, one after another in one game, at Mestre and at Fácil:
+// after each the reader has been told every square's name as it is now.
+TEST_F(History, EveryCommandTellsTheReaders) {
+    headless::SetReadersListening(true);
+    Listen();
+    const std::vector<std::string> actions = {
+        "c4",    "first",      "undo",    "redo",  "hint",  "await", "mestre", "first",
+        "await", "computador", "await",   "first", "undo",  "first", "await",  "redo",
+        "hint",  "await",      "jogador", "facil", "first", "first"};
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const std::string& action = actions[i];
+        if (action == "mestre")
+            headless::Command(dlg, ID_MESTRE);
+        else if (action == "facil")
+            headless::Command(dlg, ID_FACIL);
+        else if (action == "jogador")
+            headless::Command(dlg, ID_JOGADOR);
+        else if (action != "await" || dlg.m_thinking != CVorelaDlg::Thinking::None)
+            Act(action);
+        ExpectReaderHeardTheBoard("after " + std::to_string(i) + ": " + action);
+    }
+}
+
+} // namespace
