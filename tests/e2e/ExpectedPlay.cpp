@@ -21,6 +21,10 @@
 //       a game with the first settings and a random human, up to the first position in which
 //       some move of the human gets another answer with the second settings than with the
 //       first: prints "seed N", "click COL ROW" per move of the way there, then "differ COL ROW"
+//   ExpectedPlay moves SIDE BOARD
+//       every legal move of SIDE ("human" or "computer") on BOARD by the move rule: prints
+//       "move COL ROW BOARD" per move, BOARD the position after it (for the engine's moves at
+//       level Mestre, which the game library does not predict but whose legality it judges)
 // STRATEGY is "positional" or "mobility".
 #include "GameState.h"
 #include "Position.h"
@@ -133,11 +137,33 @@ bool HasPassesBeforeEnd(const std::vector<Click>& clicks) {
     return human && computer;
 }
 
+// Every legal move of `side` on `text`, with the position after each.
+int Moves(const char* side, const char* text) {
+    GameState game;
+    const int mover = std::strcmp(side, "human") == 0      ? kPlayer
+                      : std::strcmp(side, "computer") == 0 ? kCpu
+                                                           : kEmpty;
+    if (mover == kEmpty || !LoadBoard(game.m_board, text))
+        return 2;
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) {
+            if (game.m_board[col][row] != kEmpty)
+                continue;
+            Board after;
+            std::memcpy(after, game.m_board, sizeof after);
+            after[col][row] = mover;
+            if (game.ApplyMoveOn(col, row, after))
+                std::printf("move %d %d %s\n", col, row, BoardText(after).c_str());
+        }
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: ExpectedPlay click DEPTH STRATEGY OVER COL ROW BOARD\n"
                          "       ExpectedPlay computer-first DEPTH STRATEGY\n"
                          "       ExpectedPlay game DEPTH STRATEGY SEED [passes]\n"
-                         "       ExpectedPlay differ DEPTH STRATEGY DEPTH2 STRATEGY2 SEED\n");
+                         "       ExpectedPlay differ DEPTH STRATEGY DEPTH2 STRATEGY2 SEED\n"
+                         "       ExpectedPlay moves SIDE BOARD\n");
     return 2;
 }
 
@@ -193,6 +219,8 @@ int main(int argc, char** argv) {
     if (argc < 4)
         return Usage();
     std::string command = argv[1];
+    if (command == "moves")
+        return argc == 4 && Moves(argv[2], argv[3]) == 0 ? 0 : Usage();
     if (command == "differ")
         return argc == 7 ? Differ(argv) : Usage();
     GameState game;

@@ -21,8 +21,13 @@
 //       per setting, CLICKS clicks on legal squares of random games, each timed from the sent
 //       click until the handler has returned and the repaint it asked for is done; clicks that
 //       open a message box are left out. Prints p50, p90, p99 and max per setting, and of as many
-//       repaints of the whole window alone for comparison. Fails only on a difference, never on
-//       a time.
+//       repaints of the whole window alone for comparison. Then at the level Mestre, whose
+//       engine the game should be given a large node budget for (VORELA_MESTRE_NODES), so that
+//       it thinks for as long as the driver looks: per move of the human, clicks on random
+//       squares while the engine thinks, each timed from the sent click until the handler has
+//       returned and a repaint of the whole window is done, and the drop-down menu "Nível",
+//       timed from the request until its window shows; each click must open no box and change
+//       nothing. CLICKS of each. Fails only on a difference, never on a time.
 //
 // Message boxes are answered by a second thread as they open: the click or command is sent with
 // SendMessage, which returns only when the handler has, nested box loops included.
@@ -517,6 +522,8 @@ private:
     bool SetSetting(int setting);
     bool RandomInput();
     bool PlayLegalClick(bool timed, double* ms);
+    bool ThinkingLatency(long samples);
+    bool OpenMenuWhileThinking(double& ms);
 
     void PrintResources(const char* when);
 
@@ -927,8 +934,117 @@ int Driver::Latency(long clicks) {
         }
         row(kSettingNames[setting], times);
     }
+    if (!ThinkingLatency(clicks))
+        return 1;
     PrintResources("at end");
     return 0;
+}
+
+// The drop-down menu of a menu bar: the system's class for it.
+HWND FindOpenMenu() {
+    for (HWND hwnd = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); hwnd;
+         hwnd = FindWindowExW(nullptr, hwnd, L"#32768", nullptr))
+        if (IsWindowVisible(hwnd))
+            return hwnd;
+    return nullptr;
+}
+
+// The menu "Nível" opened as its access key opens it, timed until its window shows; then closed
+// as EndMenu closes it from another thread (WM_CANCELMODE to its owner).
+bool Driver::OpenMenuWhileThinking(double& ms) {
+    ++m_inputs;
+    Note("menu Nível while the engine thinks");
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    PostMessageW(m_game, WM_SYSCOMMAND, SC_KEYMENU, L'n');
+    const DWORD began = GetTickCount();
+    while (!FindOpenMenu()) {
+        if (GetTickCount() - began > kScreenTimeoutMs)
+            return Fail("the menu did not open while the engine thinks");
+        Sleep(0);
+    }
+    QueryPerformanceCounter(&end);
+    ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+         static_cast<double>(m_frequency.QuadPart);
+    PostMessageW(m_game, WM_CANCELMODE, 0, 0);
+    while (FindOpenMenu()) {
+        if (GetTickCount() - began > 2 * kScreenTimeoutMs)
+            return Fail("the menu did not close");
+        Sleep(1);
+    }
+    WaitIdle();
+    return true;
+}
+
+// At Mestre: per move of the human, ten clicks on random squares and ten menus while the engine
+// thinks about its answer; then a new game abandons the search.
+bool Driver::ThinkingLatency(long samples) {
+    std::vector<double> clicks;
+    std::vector<double> menus;
+    ++m_inputs;
+    Note("level Mestre");
+    if (!Command(ID_MESTRE))
+        return Fail("the level command did not return");
+    if (!Check({}))
+        return false;
+    while (static_cast<long>(clicks.size()) < samples) {
+        if (!NewGame(false))
+            return false;
+        // The human's move: its disc and flips show at once, and the engine starts thinking.
+        const std::vector<int> legal = LegalSquares(m_model, m_model.m_board, kPlayer);
+        const int square = legal[m_random() % legal.size()];
+        const int c = square / 8;
+        const int r = square % 8;
+        const BoardGeometry& g = g_layout.board;
+        ++m_inputs;
+        Note("click on legal square (" + std::to_string(c) + ", " + std::to_string(r) +
+             "), the engine thinks");
+        if (!Send(WM_LBUTTONDOWN, MK_LBUTTON,
+                  MAKELPARAM(g.Edge(c) + g.square / 2, g.Edge(r) + g.square / 2)))
+            return Fail("the click was not answered in time");
+        m_model.m_board[c][r] = kPlayer;
+        m_model.ApplyMove(c, r);
+        m_model.m_nTurn = kCpu;
+        if (!Check({}))
+            return false;
+        for (int i = 0; i < 10 && static_cast<long>(clicks.size()) < samples; ++i) {
+            // A click anywhere on the board does nothing while the engine thinks.
+            const int x = g.margin + static_cast<int>(m_random() % (8 * g.square));
+            const int y = g.margin + static_cast<int>(m_random() % (8 * g.square));
+            ++m_inputs;
+            ++m_clicks;
+            Note("click at " + std::to_string(x) + ", " + std::to_string(y) +
+                 " while the engine thinks");
+            LARGE_INTEGER start, end;
+            QueryPerformanceCounter(&start);
+            const bool answered = Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            ForcePaint();
+            WaitIdle();
+            QueryPerformanceCounter(&end);
+            if (!answered)
+                return Fail("a click while the engine thinks was not answered in time");
+            clicks.push_back(1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                             static_cast<double>(m_frequency.QuadPart));
+            if (!Check({}))
+                return false;
+            double ms = 0;
+            if (!OpenMenuWhileThinking(ms))
+                return false;
+            menus.push_back(ms);
+            if (!Check({}))
+                return false;
+        }
+    }
+    auto row = [](const char* name, const std::vector<double>& times) {
+        std::printf("%-20s %8zu %8.2f %8.2f %8.2f %8.2f\n", name, times.size(),
+                    Percentile(times, 0.50), Percentile(times, 0.90), Percentile(times, 0.99),
+                    Percentile(times, 1.0));
+        std::fflush(stdout);
+    };
+    row("thinking: click", clicks);
+    row("thinking: menu", menus);
+    // A new game abandons the search, whose answer never comes.
+    return NewGame(false);
 }
 
 // The window is told that it moved to a display of `dpi` dots per inch, as the system tells it: a

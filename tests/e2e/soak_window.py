@@ -33,6 +33,9 @@ def main(argv):
     exe, probe, driver, prefix = (os.environ[n] for n in names)
     shots = os.environ.get("VORELA_E2E_SHOTS", tempfile.gettempdir())
     with Session(exe, probe, prefix, shots) as session:
+        if argv[1] == "latency":
+            # At Mestre the engine thinks far longer than the driver looks at the window.
+            session.env["VORELA_MESTRE_NODES"] = "4000000000"
         game = session.start_game()
         status = subprocess.run(["wine", driver] + argv[1:], env=session.env,
                                 stdin=subprocess.DEVNULL, check=False).returncode

@@ -9,20 +9,25 @@
 namespace {
 
 // Shares in ten thousand. A game is interrupted by a new game or by the dialog's end about once
-// in 180 inputs, by when some 110 clicks have gone to legal squares: most games are played out.
+// in 180 inputs, by when some 100 clicks have gone to legal squares: most games are played out.
+// About a quarter of the time the level is Mestre, whose engine answers a move only when the loop
+// delivers its answer (EngineAnswer): the inputs in between come while it thinks.
 struct Share {
     InputKind kind;
     int share;
 };
 constexpr Share kShares[] = {
-    {InputKind::LegalClick, 6100},    {InputKind::SquareClick, 1200},
+    {InputKind::LegalClick, 4870},    {InputKind::SquareClick, 1000},
     {InputKind::PointClick, 500},     {InputKind::EdgeClick, 300},
-    {InputKind::Repaint, 600},        {InputKind::Idle, 400},
+    {InputKind::Repaint, 500},        {InputKind::Idle, 400},
     {InputKind::Level, 300},          {InputKind::Strategy, 300},
     {InputKind::NewGame, 40},         {InputKind::Credits, 50},
     {InputKind::About, 50},           {InputKind::StrayCommand, 100},
     {InputKind::StraySysCommand, 45}, {InputKind::Enter, 5},
     {InputKind::Escape, 5},           {InputKind::CloseBox, 5},
+    {InputKind::Mestre, 100},         {InputKind::Hint, 80},
+    {InputKind::TakeBack, 150},       {InputKind::Replay, 400},
+    {InputKind::EngineAnswer, 800},
 };
 
 constexpr int TotalShares() {
@@ -85,6 +90,9 @@ Input DecodeInput(ByteStream& bytes) {
         break;
     case InputKind::Strategy:
     case InputKind::NewGame:
+    case InputKind::Hint:
+    case InputKind::TakeBack:
+    case InputKind::Replay:
         input.a = bytes.Byte() % 2;
         break;
     case InputKind::StrayCommand:
@@ -106,9 +114,10 @@ Input DecodeInput(ByteStream& bytes) {
 
 std::string Describe(const Input& input) {
     static const char* const kNames[] = {
-        "LegalClick",      "SquareClick", "PointClick", "EdgeClick", "Repaint", "Idle",
-        "Level",           "Strategy",    "NewGame",    "Credits",   "About",   "StrayCommand",
-        "StraySysCommand", "Enter",       "Escape",     "CloseBox"};
+        "LegalClick",      "SquareClick", "PointClick",  "EdgeClick", "Repaint", "Idle",
+        "Level",           "Strategy",    "NewGame",     "Credits",   "About",   "StrayCommand",
+        "StraySysCommand", "Enter",       "Escape",      "CloseBox",  "Mestre",  "Hint",
+        "TakeBack",        "Replay",      "EngineAnswer"};
     char text[96];
     std::snprintf(text, sizeof text, "%s(%d, %d, %d)%s", kNames[static_cast<int>(input.kind)],
                   input.a, input.b, input.c, input.idleAfter ? "" : " no idle");

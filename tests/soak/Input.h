@@ -1,7 +1,7 @@
 // One thing the person can do to the game window, as the soak and the fuzzer generate it from
-// bytes: clicks anywhere, the menu commands but "&Sair", the system menu, the dialog's keys, stray
-// commands and the repaints the system asks for. Most clicks land on a legal square, so that games
-// get played to their end.
+// bytes: clicks anywhere, the menu commands but "&Sair" and their keys, the system menu, the
+// dialog's keys, stray commands, the repaints the system asks for, and the engine's answer reaching
+// the window's loop. Most clicks land on a legal square, so that games get played to their end.
 #pragma once
 
 #include "ByteStream.h"
@@ -26,6 +26,12 @@ enum class InputKind {
     Enter,
     Escape,
     CloseBox,
+    Mestre,       // the level "&Mestre"
+    Hint,         // a: 0 "D&ica", 1 the key H
+    TakeBack,     // a: 0 "&Desfazer jogada", 1 Ctrl+Z
+    Replay,       // a: 0 "&Refazer jogada", 1 Ctrl+Y
+    EngineAnswer, // the loop delivers what the engine's thread posted (its move or hint), if it
+                  // thinks
 };
 
 struct Input {

@@ -72,6 +72,16 @@ TEST(SelfPlay, GamesAtEverySettingEndWithAPassAndFimDoJogo) {
     EXPECT_EQ(soak.figures().failures, 0) << FailureLog(soak);
 }
 
+TEST(SelfPlay, GamesAtMestreEndWithAPassAndFimDoJogo) {
+    WindowSoak soak(WindowSoak::OnFailure::Count);
+    ByteStream choices(2025);
+    for (int i = 0; i < 4; ++i) {
+        const WindowSoak::GameResult result = soak.PlayGame(3, i % 2, i / 2 == 1, choices);
+        ASSERT_TRUE(result.finished) << "game " << i << "\n" << FailureLog(soak);
+    }
+    EXPECT_EQ(soak.figures().failures, 0) << FailureLog(soak);
+}
+
 // Each corruption of the record or the window is noticed at the next input.
 TEST(WindowSoak, ChecksCatchABrokenRecord) {
     struct Corruption {
@@ -84,6 +94,8 @@ TEST(WindowSoak, ChecksCatchABrokenRecord) {
         {"both strategies", [](CVorelaDlg& d) { d.m_bMobility = true; }},
         {"level 5", [](CVorelaDlg& d) { d.m_nMaxDepth = 5; }},
         {"the computer to move", [](CVorelaDlg& d) { d.m_nTurn = kCpu; }},
+        {"the engine said to think about the human's move",
+         [](CVorelaDlg& d) { d.m_thinking = CVorelaDlg::Thinking::Move; }},
         {"a disc taken off", [](CVorelaDlg& d) { d.m_board[3][3] = kEmpty; }},
         {"game over with moves left", [](CVorelaDlg& d) { d.m_bGameOver = true; }},
         {"a stale label",

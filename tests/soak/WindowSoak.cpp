@@ -3,15 +3,30 @@
 
 #include "PlainRules.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 using headless::Event;
 using headless::EventKind;
 using headless::Recording;
+using Thinking = CVorelaDlg::Thinking;
 
 namespace {
+
+// The game window as the soak opens it: it tells when the engine's thread has posted its answer,
+// so that the soak delivers the answer where its stream says (EngineAnswer), the same on every
+// run, however fast the thread.
+class SoakDialog : public CVorelaDlg {
+public:
+    bool EngineDone() const { return m_bThinkerDone.load(); }
+};
+
+// Mestre's search in the soak: two plies, exact and quick, so that a run can play thousands of its
+// moves.
+constexpr int kMestreDepth = 2;
 
 // What the window tells the user, in UTF-8 as the window layer takes it.
 const char kCaptionInfo[] = "INFORMAÇÃO";
@@ -112,7 +127,8 @@ void WindowSoak::OpenWindow() {
     m_occupied = 0;
     m_readerListening = m_windowsOpened++ % 2 == 0;
     headless::SetReadersListening(m_readerListening);
-    m_dlg = std::make_unique<CVorelaDlg>();
+    m_dlg = std::make_unique<SoakDialog>();
+    m_dlg->SetMestreLimits(kMestreDepth, 0);
     if (!headless::Open(*m_dlg)) {
         std::fprintf(stderr, "window soak: the game window did not open\n");
         std::abort(); // nothing more can be checked
@@ -134,8 +150,12 @@ void WindowSoak::OpenWindow() {
     int player = 0;
     Count(m_dlg->m_board, cpu, player);
     if (cpu != 2 || player != 2 || m_dlg->m_nTurn != kPlayer || m_dlg->m_bGameOver ||
-        m_dlg->m_nMaxDepth != kDepthEasy || !m_dlg->m_bPositional)
+        m_dlg->m_nMaxDepth != kDepthEasy || !m_dlg->m_bPositional || m_dlg->m_bMestre ||
+        m_dlg->m_thinking != Thinking::None)
         Fail("a new window does not start with the first game at level Easy, positional");
+    m_turns.assign(1, TurnBoard{});
+    std::memcpy(m_turns[0].board, m_dlg->m_board, sizeof(Board));
+    m_turnAt = 0;
     CheckRecord("when the window opened");
     CheckScreen();
     m_occupied = Occupied();
@@ -158,6 +178,8 @@ WindowSoak::Record WindowSoak::Take() const {
     r.positional = m_dlg->m_bPositional;
     r.mobility = m_dlg->m_bMobility;
     r.depth = m_dlg->m_nMaxDepth;
+    r.mestre = m_dlg->m_bMestre;
+    r.thinking = m_dlg->m_thinking;
     return r;
 }
 
@@ -168,7 +190,7 @@ bool WindowSoak::SameGame(const Record& a) const {
 
 bool WindowSoak::SameSettings(const Record& a) const {
     return a.positional == m_dlg->m_bPositional && a.mobility == m_dlg->m_bMobility &&
-           a.depth == m_dlg->m_nMaxDepth;
+           a.depth == m_dlg->m_nMaxDepth && a.mestre == m_dlg->m_bMestre;
 }
 
 std::uint64_t WindowSoak::Occupied() const {
@@ -194,6 +216,8 @@ void WindowSoak::Apply(const Input& input) {
     m_repaintRequested = false;
     const Record before = Take();
     CVorelaDlg& dlg = *m_dlg;
+    if (before.thinking != Thinking::None)
+        ++m_figures.inputsThinking;
 
     Input done = input;
     switch (input.kind) {
@@ -261,15 +285,44 @@ void WindowSoak::Apply(const Input& input) {
     case InputKind::CloseBox:
         headless::SysCommand(dlg, SC_CLOSE);
         break;
+    case InputKind::Mestre:
+        headless::Command(dlg, ID_MESTRE);
+        break;
+    case InputKind::Hint:
+        if (input.a % 2)
+            headless::PressKey(dlg, 'H');
+        else
+            headless::Command(dlg, ID_DICA);
+        break;
+    case InputKind::TakeBack:
+        if (input.a % 2)
+            headless::PressKey(dlg, 'Z', {VK_CONTROL});
+        else
+            headless::Command(dlg, ID_DESFAZER);
+        break;
+    case InputKind::Replay:
+        if (input.a % 2)
+            headless::PressKey(dlg, 'Y', {VK_CONTROL});
+        else
+            headless::Command(dlg, ID_REFAZER);
+        break;
+    case InputKind::EngineAnswer:
+        if (dlg.m_thinking != Thinking::None)
+            headless::WaitForPosted(dlg, 60.0);
+        else
+            headless::DeliverPosted(dlg);
+        break;
     }
     ScanRecording();
-    if (done.kind == InputKind::NewGame)
-        m_occupied = 0; // the discs of the dropped game may go
+    // The discs of a dropped game, or of the turns taken back, may go.
+    if (done.kind == InputKind::NewGame || done.kind == InputKind::TakeBack)
+        m_occupied = 0;
 
     if (headless::HasEnded(dlg)) {
         CheckEnd(done);
         return;
     }
+    WaitForEngine();
     CheckInput(done, before);
 
     if (input.idleAfter)
@@ -293,9 +346,29 @@ void WindowSoak::Click(int x, int y, const Record& before) {
     CheckClick(SquareOf(x), SquareOf(y), before);
 }
 
+// Until the engine's thread, if it thinks, has posted its answer (which waits in the queue).
+void WindowSoak::WaitForEngine() {
+    const SoakDialog& dlg = static_cast<const SoakDialog&>(*m_dlg);
+    const auto start = std::chrono::steady_clock::now();
+    while (dlg.m_thinking != Thinking::None && !dlg.EngineDone()) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
+            Fail("the engine did not answer within a minute");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+}
+
 // What a click must have done, judged from the record before it and the move rule.
 void WindowSoak::CheckClick(int col, int row, const Record& before) {
     const std::size_t n = m_boxes.size();
+    if (before.thinking != Thinking::None) {
+        if (n != 0)
+            Fail("a click while the engine thinks showed a box");
+        if (!SameGame(before) || m_dlg->m_thinking != before.thinking)
+            Fail("a click while the engine thinks changed the game");
+        return;
+    }
     if (before.over) {
         if (n != 1 || m_boxes[0].text != kTextGameAlreadyOver)
             Fail("a click after the end of the game is not answered by exactly one "
@@ -341,6 +414,18 @@ void WindowSoak::CheckClick(int col, int row, const Record& before) {
         Fail("the game-over flag does not follow \"Fim do Jogo!\"");
     if (m_dlg->m_board[col][row] == kEmpty)
         Fail("the square of a move that stood is empty");
+    if (m_dlg->m_thinking == Thinking::Hint ||
+        (m_dlg->m_thinking == Thinking::Move) != (n == 0 && before.mestre))
+        Fail("a move that stood at Mestre did not leave the engine thinking, or one elsewhere did");
+
+    // A new move: what was taken back can no longer be replayed; the turn is the player's next
+    // one, or, while the engine thinks, becomes it with the answer.
+    m_turns.resize(m_turnAt + 1);
+    if (m_dlg->m_thinking == Thinking::None) {
+        m_turns.push_back(TurnBoard{});
+        std::memcpy(m_turns.back().board, m_dlg->m_board, sizeof(Board));
+        m_turnAt = m_turns.size() - 1;
+    }
 }
 
 // What the other inputs must have done.
@@ -357,11 +442,26 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
         int player = 0;
         Count(m_dlg->m_board, cpu, player);
         const bool computerFirst = input.a % 2 == 1;
-        if (m_dlg->m_bGameOver || m_dlg->m_nTurn != kPlayer || cpu != (computerFirst ? 4 : 2) ||
-            player != (computerFirst ? 1 : 2))
+        // At Mestre the engine thinks about the computer's first move; a search under way for the
+        // game dropped is abandoned.
+        const bool engineOpens = computerFirst && m_dlg->m_bMestre;
+        if (engineOpens) {
+            if (m_dlg->m_bGameOver || m_dlg->m_nTurn != kCpu || cpu != 2 || player != 2 ||
+                m_dlg->m_thinking != Thinking::Move)
+                Fail("\"&Computador\" at Mestre did not start a game in the initial position "
+                     "with the engine thinking");
+        } else if (m_dlg->m_bGameOver || m_dlg->m_nTurn != kPlayer ||
+                   cpu != (computerFirst ? 4 : 2) || player != (computerFirst ? 1 : 2) ||
+                   m_dlg->m_thinking != Thinking::None)
             Fail(computerFirst ? "\"&Computador\" did not start a game with the computer's "
                                  "first move made and the human to move"
                                : "\"&Jogador\" did not start a game in the initial position");
+        m_turns.clear();
+        m_turnAt = 0;
+        if (!engineOpens) {
+            m_turns.push_back(TurnBoard{});
+            std::memcpy(m_turns.back().board, m_dlg->m_board, sizeof(Board));
+        }
         if (!SameSettings(before))
             Fail("a new game changed the level or the strategy");
         if (n != 0)
@@ -370,20 +470,41 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
         return;
     }
     case InputKind::Level:
-    case InputKind::Strategy: {
+    case InputKind::Strategy:
+    case InputKind::Mestre: {
         Record expected = before;
         if (input.kind == InputKind::Level) {
             expected.depth = kLevelDepths[input.a % 3];
+            expected.mestre = false;
+        } else if (input.kind == InputKind::Mestre) {
+            expected.mestre = true;
         } else {
             expected.positional = input.a % 2 == 0;
             expected.mobility = !expected.positional;
         }
         if (!SameSettings(expected))
             Fail("a level or strategy command did not set what it names");
-        if (!SameGame(before) || n != 0)
+        if (!SameGame(before) || m_dlg->m_thinking != before.thinking || n != 0)
             Fail("a level or strategy command touched the game or showed a box");
         return;
     }
+    case InputKind::Hint: {
+        const bool canHint = before.thinking == Thinking::None && !before.over &&
+                             before.turn == kPlayer && plain::HasMove(before.board, kPlayer);
+        if (m_dlg->m_thinking != (canHint ? Thinking::Hint : before.thinking))
+            Fail(canHint ? "the hint did not set the engine thinking"
+                         : "the hint did something where it has nothing to do");
+        if (n != 0)
+            Fail("the hint showed a box");
+        break;
+    }
+    case InputKind::TakeBack:
+    case InputKind::Replay:
+        CheckHistory(input, before);
+        return;
+    case InputKind::EngineAnswer:
+        CheckEngineAnswer(before);
+        return;
     case InputKind::Credits:
         if (n != 1 || m_boxes[0].caption != kCaptionCredits ||
             m_boxes[0].text.rfind("Grupo: \n", 0) != 0)
@@ -409,6 +530,96 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
     }
     if (!SameGame(before) || !SameSettings(before))
         Fail("an input that is no move, new game or setting changed the game record");
+}
+
+// A take-back shows the board of the player's turn before the one on the board (or, while the
+// engine thinks about its answer, of the turn whose move it answers); a replay the turn after.
+// With nothing to take back or replay, nothing changes.
+void WindowSoak::CheckHistory(const Input& input, const Record& before) {
+    const bool takeBack = input.kind == InputKind::TakeBack;
+    const bool answering = before.thinking == Thinking::Move;
+    const bool can = takeBack ? (answering ? !m_turns.empty()
+                                           : before.thinking == Thinking::None && m_turnAt > 0)
+                              : before.thinking == Thinking::None && m_turnAt + 1 < m_turns.size();
+    if (!m_boxes.empty())
+        Fail("a take-back or replay showed a box");
+    if (!SameSettings(before))
+        Fail("a take-back or replay changed the settings");
+    if (!can) {
+        if (!SameGame(before) || m_dlg->m_thinking != before.thinking)
+            Fail(takeBack ? "a take-back with nothing to take back changed the game"
+                          : "a replay with nothing to replay changed the game");
+        return;
+    }
+    if (takeBack && !answering)
+        --m_turnAt;
+    else if (!takeBack)
+        ++m_turnAt;
+    ++(takeBack ? m_figures.takenBack : m_figures.replayed);
+    if (!SameBoard(m_turns[m_turnAt].board, m_dlg->m_board))
+        Fail(takeBack ? "a take-back does not show the board of the player's turn before"
+                      : "a replay does not show the board of the turn taken back");
+    if (m_dlg->m_thinking != Thinking::None)
+        Fail("the engine thinks after a take-back or replay");
+    if (takeBack && (m_dlg->m_bGameOver || m_dlg->m_nTurn != kPlayer))
+        Fail("a take-back does not leave the human to move in a running game");
+}
+
+// The engine's answer delivered: a hint puts the cursor on a legal square of the human and
+// changes nothing else; the computer's move is a legal one, with the boxes of the human's passes
+// and the end after it; where nothing was thought about, nothing happens.
+void WindowSoak::CheckEngineAnswer(const Record& before) {
+    const std::size_t n = m_boxes.size();
+    if (before.thinking == Thinking::None) {
+        if (!SameGame(before) || n != 0 || m_dlg->m_thinking != Thinking::None)
+            Fail("a delivery of the loop changed the game while the engine did not think");
+        return;
+    }
+    if (m_dlg->m_thinking == before.thinking && before.thinking == Thinking::Hint)
+        Fail("the engine's answer did not reach the window");
+    ++(before.thinking == Thinking::Hint ? m_figures.hints : m_figures.engineMoves);
+    if (before.thinking == Thinking::Hint) {
+        const CVorelaDlg& dlg = *m_dlg;
+        if (!SameGame(before) || n != 0)
+            Fail("the hint changed the game or showed a box");
+        if (!dlg.m_bCursorShown ||
+            !plain::IsLegal(dlg.m_board, dlg.m_nCursorCol, dlg.m_nCursorRow, kPlayer))
+            Fail("the hint's cursor is not on a legal square of the human");
+        return;
+    }
+
+    // The computer's move: exactly one legal move of the computer when no box came, as it is
+    // then the only thing that changed.
+    if (n == 0) {
+        bool legal = false;
+        for (int square : plain::LegalSquares(before.board, kCpu)) {
+            Board after;
+            std::memcpy(after, before.board, sizeof after);
+            plain::Play(after, square / 8, square % 8, kCpu);
+            legal = legal || SameBoard(after, m_dlg->m_board);
+        }
+        if (!legal)
+            Fail("the engine's move is no legal move of the computer");
+    }
+    std::size_t i = 0;
+    while (i < n && m_boxes[i].text == kTextPlayerPasses)
+        ++i;
+    const bool ended = i < n && m_boxes[i].text == kTextGameEnd;
+    if (ended)
+        ++i;
+    if (i != n || (ended && n < 2))
+        Fail("the boxes after the engine's move are out of order");
+    if (ended != m_dlg->m_bGameOver)
+        Fail("the game-over flag does not follow \"Fim do Jogo!\"");
+    if (m_dlg->m_thinking == Thinking::None) {
+        if (m_turns.empty())
+            m_turnAt = 0;
+        else
+            m_turns.resize(m_turnAt + 1);
+        m_turns.push_back(TurnBoard{});
+        std::memcpy(m_turns.back().board, m_dlg->m_board, sizeof(Board));
+        m_turnAt = m_turns.size() - 1;
+    }
 }
 
 // The dialog has ended: only its keys, the close box and their commands may do that. The next
@@ -594,7 +805,13 @@ void WindowSoak::CheckRecord(const char* when) {
         Fail(std::string("the level is ") + std::to_string(dlg.m_nMaxDepth) + " " + when);
     if ((m_occupied & ~Occupied()) != 0)
         Fail(std::string("a disc of the game was taken off the board ") + when);
-    if (!dlg.m_bGameOver) {
+    // A dialog that ended abandoned the engine, maybe with the computer to move.
+    const bool ended = headless::HasEnded(dlg);
+    if (ended) {
+    } else if (!dlg.m_bGameOver && dlg.m_thinking == Thinking::Move) {
+        if (dlg.m_nTurn != kCpu || !plain::HasMove(dlg.m_board, kCpu))
+            Fail(std::string("the engine thinks about a move the computer does not have ") + when);
+    } else if (!dlg.m_bGameOver) {
         if (dlg.m_nTurn != kPlayer)
             Fail(std::string("a running game has the computer to move ") + when);
         if (!plain::HasMove(dlg.m_board, kPlayer))
@@ -603,16 +820,34 @@ void WindowSoak::CheckRecord(const char* when) {
         Fail(std::string("a game is over while a side can move ") + when);
     }
 
+    // Under Mestre the depth of the last other level is kept, unchecked.
+    const bool mestre = dlg.m_bMestre;
     const bool marks[] = {
         headless::IsChecked(dlg, ID_FACIL),      headless::IsChecked(dlg, ID_MEDIO),
         headless::IsChecked(dlg, ID_DIFICIL),    headless::IsChecked(dlg, ID_POSICIONAL),
-        headless::IsChecked(dlg, ID_MOBILIDADE),
+        headless::IsChecked(dlg, ID_MOBILIDADE), headless::IsChecked(dlg, ID_MESTRE),
     };
-    if (marks[0] != (dlg.m_nMaxDepth == kDepthEasy) ||
-        marks[1] != (dlg.m_nMaxDepth == kDepthMedium) ||
-        marks[2] != (dlg.m_nMaxDepth == kDepthHard) || marks[3] != dlg.m_bPositional ||
-        marks[4] != dlg.m_bMobility)
+    if (marks[0] != (!mestre && dlg.m_nMaxDepth == kDepthEasy) ||
+        marks[1] != (!mestre && dlg.m_nMaxDepth == kDepthMedium) ||
+        marks[2] != (!mestre && dlg.m_nMaxDepth == kDepthHard) || marks[3] != dlg.m_bPositional ||
+        marks[4] != dlg.m_bMobility || marks[5] != mestre)
         Fail(std::string("the check marks do not follow the settings ") + when);
+
+    // The hint, take-back and replay items are enabled exactly when they would do something.
+    if (ended)
+        return;
+    const bool canHint = dlg.m_thinking == Thinking::None && !dlg.m_bGameOver &&
+                         dlg.m_nTurn == kPlayer && plain::HasMove(dlg.m_board, kPlayer);
+    const bool canTakeBack = dlg.m_thinking == Thinking::Move
+                                 ? !m_turns.empty()
+                                 : dlg.m_thinking == Thinking::None && m_turnAt > 0;
+    const bool canReplay = dlg.m_thinking == Thinking::None && m_turnAt + 1 < m_turns.size();
+    if (headless::IsEnabled(dlg, ID_DICA) != canHint ||
+        headless::IsEnabled(dlg, ID_DESFAZER) != canTakeBack ||
+        headless::IsEnabled(dlg, ID_REFAZER) != canReplay)
+        Fail(std::string("the hint, take-back and replay items are not enabled exactly when they "
+                         "would act ") +
+             when);
 }
 
 // With no repaint pending the window shows the game board, and the labels count its discs.
@@ -678,7 +913,7 @@ void WindowSoak::Fail(const std::string& what) {
 WindowSoak::GameResult WindowSoak::PlayGame(int level, int strategy, bool computerFirst,
                                             ByteStream& choices) {
     Input input;
-    input.kind = InputKind::Level;
+    input.kind = level == 3 ? InputKind::Mestre : InputKind::Level;
     input.a = level;
     Apply(input);
     input.kind = InputKind::Strategy;
@@ -690,6 +925,10 @@ WindowSoak::GameResult WindowSoak::PlayGame(int level, int strategy, bool comput
 
     GameResult result;
     const long finishedBefore = m_figures.gamesFinished;
+    Input answer;
+    answer.kind = InputKind::EngineAnswer;
+    for (int answers = 0; m_dlg->m_thinking != Thinking::None && answers < 64; ++answers)
+        Apply(answer);
     while (!m_dlg->m_bGameOver && result.clicks < 64) {
         input.kind = InputKind::LegalClick;
         input.a = choices.Byte();
@@ -697,6 +936,8 @@ WindowSoak::GameResult WindowSoak::PlayGame(int level, int strategy, bool comput
         input.c = choices.Byte();
         Apply(input);
         ++result.clicks;
+        for (int answers = 0; m_dlg->m_thinking != Thinking::None && answers < 64; ++answers)
+            Apply(answer);
     }
     result.finished = m_dlg->m_bGameOver;
     if (!result.finished || m_figures.gamesFinished != finishedBefore + 1 || m_boxes.size() < 2 ||

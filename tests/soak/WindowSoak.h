@@ -36,6 +36,11 @@ public:
         long dialogEnds = 0;    // Enter, Escape, the close box: each followed by a new window
         long boxes = 0;
         long paints = 0;
+        long engineMoves = 0;    // the engine's moves at Mestre delivered to the window
+        long hints = 0;          // hints delivered
+        long inputsThinking = 0; // inputs applied while the engine thought
+        long takenBack = 0;      // take-backs and replays that changed the board
+        long replayed = 0;
         long failures = 0;
     };
 
@@ -57,8 +62,9 @@ public:
     // One input, with all its checks.
     void Apply(const Input& input);
 
-    // A whole game at one setting (level 0 to 2, strategy 0 positional or 1 mobility), played
-    // through the click handler with the human's legal squares picked by `choices`. Checks that it
+    // A whole game at one setting (level 0 to 2, or 3 for Mestre; strategy 0 positional or 1
+    // mobility), played through the click handler with the human's legal squares picked by
+    // `choices`; at Mestre each of the engine's answers is delivered as it comes. Checks that it
     // ends with a pass and "Fim do Jogo!", and that the labels then count every disc on the board.
     GameResult PlayGame(int level, int strategy, bool computerFirst, ByteStream& choices);
 
@@ -76,6 +82,8 @@ private:
         bool positional;
         bool mobility;
         int depth;
+        bool mestre;
+        CVorelaDlg::Thinking thinking;
     };
 
     struct Box {
@@ -91,6 +99,9 @@ private:
     void Click(int x, int y, const Record& before);
     void CheckClick(int col, int row, const Record& before);
     void CheckInput(const Input& input, const Record& before);
+    void CheckHistory(const Input& input, const Record& before);
+    void CheckEngineAnswer(const Record& before);
+    void WaitForEngine();
     void CheckEnd(const Input& input);
     void OnMessageBox(const headless::Event& box);
 
@@ -118,6 +129,15 @@ private:
     // Squares that held a disc at the end of some input since the current game began.
     std::uint64_t m_occupied = 0;
     std::vector<Box> m_boxes; // of the current input
+
+    // The player's turns of the current game along the line played, as take-back and replay walk
+    // it, and the one on the board (or whose move the engine answers). Empty until the engine has
+    // made the first move of a game it opened at Mestre.
+    struct TurnBoard {
+        Board board;
+    };
+    std::vector<TurnBoard> m_turns;
+    std::size_t m_turnAt = 0;
 
     // Reading the recording: how far, whether the window asked for a repaint, the drawing pass
     // under way and the discs of the latest finished pass that drew discs.
