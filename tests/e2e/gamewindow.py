@@ -50,12 +50,14 @@ BOXES = {
 
 # The menu bar: access key of each drop-down menu and its items, in order (None: no mnemonic).
 MENUS = [
-    ("i", ["j", "c"]),            # &Iniciar: &Jogador, &Computador
-    ("n", [None, None, None]),    # &Nível: Fácil, Médio, Difícil
-    ("e", ["p", "m"]),            # &Estratégia: &Posicional, &Mobilidade
-    ("c", [None]),                # &Créditos: Créditos
-    ("s", ["s"]),                 # &Sair: &Sair
+    # &Iniciar: &Jogador, &Computador, a separator, D&ica, &Desfazer jogada, &Refazer jogada
+    ("i", ["j", "c", "-", "i", "d", "r"]),
+    ("n", [None, None, None, "-", "m"]),  # &Nível: Fácil, Médio, Difícil, a separator, &Mestre
+    ("e", ["p", "m"]),                    # &Estratégia: &Posicional, &Mobilidade
+    ("c", [None]),                        # &Créditos: Créditos
+    ("s", ["s"]),                         # &Sair: &Sair
 ]
+SEPARATOR = "-"
 
 INITIAL_BOARD = "." * 27 + "BR" + "." * 6 + "RB" + "." * 27
 
@@ -499,12 +501,30 @@ class Game:
             self.session.xdotool("mousemove", "--sync", x, y, "click", "1")
         return wait_for("the drop-down menu", lambda: self.probe().popups, 10)[0]
 
-    def item_centre(self, popup, menu, item):
-        """Centre of an item in an open drop-down menu (desktop coordinates), whose items all
-        have the same height inside a 3-pixel frame."""
+    def item_rows(self, popup, menu):
+        """The top and bottom of each entry of an open drop-down menu (desktop coordinates),
+        separators included: inside a 3-pixel frame, the items share one height and a separator
+        takes half of it, rounded down, as the system's menus lay them out."""
         left, top, right, bottom = popup
-        height = (bottom - top - 6) / len(MENUS[menu][1])
-        return (left + right) // 2, int(top + 3 + height * (item + 0.5))
+        entries = MENUS[menu][1]
+        separators = entries.count(SEPARATOR)
+        items = len(entries) - separators
+        inside = bottom - top - 6
+        heights = [h for h in range(1, inside + 1) if items * h + separators * (h // 2) == inside]
+        height = heights[0] if heights else inside / (items + separators / 2)
+        rows, y = [], top + 3
+        for entry in entries:
+            step = height // 2 if entry == SEPARATOR and heights else (
+                height / 2 if entry == SEPARATOR else height)
+            rows.append((int(y), int(y + step)))
+            y += step
+        return rows
+
+    def item_centre(self, popup, menu, item):
+        """Centre of the entry `item` of an open drop-down menu (desktop coordinates)."""
+        left, top, right, bottom = popup
+        y0, y1 = self.item_rows(popup, menu)[item]
+        return (left + right) // 2, (y0 + y1) // 2
 
     def pick(self, menu, item, by="keys"):
         """Chooses a menu item: with the keys, by the item's access key, or by the arrow keys
@@ -515,7 +535,8 @@ class Game:
             if mnemonic:
                 self.key(mnemonic)
             else:
-                for _ in range(item):
+                # The arrows pass over separators.
+                for _ in range(item - MENUS[menu][1][:item].count(SEPARATOR)):
                     self.key("Down")
                 self.key("Return")
         else:
@@ -524,19 +545,18 @@ class Game:
             self.session.xdotool("mousemove", "--sync", dx + x, dy + y, "click", "1")
 
     def checks(self, menu):
-        """Which items of a drop-down menu show a check mark, read from the screen: the menu is
-        opened with the mouse, the column left of the item texts is compared with the item's
-        background, and the menu is closed again."""
+        """Which items of a drop-down menu (separators left out) show a check mark, read from the
+        screen: the menu is opened with the mouse, the column left of the item texts is compared
+        with the item's background, and the menu is closed again."""
         popup = self.open_menu(menu, by="mouse")
         screen = self.session.grab()
         dx, dy = self.desktop
         left, top, right, bottom = popup
-        count = len(MENUS[menu][1])
-        height = (bottom - top - 6) / count
         marks = []
-        for item in range(count):
-            y0 = int(top + 3 + height * item) + 2
-            y1 = int(top + 3 + height * (item + 1)) - 2
+        for entry, (y0, y1) in zip(MENUS[menu][1], self.item_rows(popup, menu)):
+            if entry == SEPARATOR:
+                continue
+            y0, y1 = y0 + 2, y1 - 2
             background = screen.pixel(dx + left + 4, dy + y0)
             ink = sum(1 for y in range(y0, y1) for x in range(left + 4, left + 18)
                       if max(abs(a - b) for a, b in zip(screen.pixel(dx + x, dy + y), background)) > 96)

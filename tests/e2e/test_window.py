@@ -173,7 +173,7 @@ class StartTest(WindowTest):
         WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX = 0x40000, 0x20000, 0x10000
         self.assertEqual(p.style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0,
                          "fixed size, no minimise or maximise box")
-        self.assertEqual(self.game.checks(NIVEL), [True, False, False], "level checks")
+        self.assertEqual(self.game.checks(NIVEL), [True, False, False, False], "level checks")
         self.assertEqual(self.game.checks(ESTRATEGIA), [True, False], "strategy checks")
         self.assertEqual(self.game.board(), INITIAL_BOARD, "looking at the menus changes nothing")
         self.game.shot("start")
@@ -215,15 +215,15 @@ class MoveTest(WindowTest):
 class SettingsTest(WindowTest):
     def test_check_marks_follow_the_settings(self):
         cases = [  # (name, action, level checks, strategy checks)
-            ("Médio by keys", lambda: self.set_level(1), [False, True, False], [True, False]),
-            ("Difícil by mouse", lambda: self.set_level(2, "mouse"), [False, False, True],
+            ("Médio by keys", lambda: self.set_level(1), [False, True, False, False], [True, False]),
+            ("Difícil by mouse", lambda: self.set_level(2, "mouse"), [False, False, True, False],
              [True, False]),
-            ("Difícil again", lambda: self.set_level(2), [False, False, True], [True, False]),
-            ("Mobilidade by keys", lambda: self.set_strategy(True), [False, False, True],
+            ("Difícil again", lambda: self.set_level(2), [False, False, True, False], [True, False]),
+            ("Mobilidade by keys", lambda: self.set_strategy(True), [False, False, True, False],
              [False, True]),
             ("Posicional by mouse", lambda: self.set_strategy(False, "mouse"),
-             [False, False, True], [True, False]),
-            ("Fácil by mouse", lambda: self.set_level(0, "mouse"), [True, False, False],
+             [False, False, True, False], [True, False]),
+            ("Fácil by mouse", lambda: self.set_level(0, "mouse"), [True, False, False, False],
              [True, False]),
         ]
         for name, action, levels, strategies in cases:
@@ -273,7 +273,7 @@ class NewGameTest(WindowTest):
         self.assertEqual((opening.count("B"), opening.count("R")), (4, 1))
         self.assertBoard(opening, "&Computador")
         self.assertLabels(opening, "&Computador")
-        self.assertEqual(self.game.checks(NIVEL), [False, False, True], "level kept")
+        self.assertEqual(self.game.checks(NIVEL), [False, False, True, False], "level kept")
         self.assertEqual(self.game.checks(ESTRATEGIA), [False, True], "strategy kept")
         self.play(*self.first_legal_move(opening), what="move in the computer's game")
 
@@ -281,7 +281,7 @@ class NewGameTest(WindowTest):
         self.game.pick(0, 0, "mouse")
         self.assertBoard(INITIAL_BOARD, "&Jogador")
         self.assertLabels(INITIAL_BOARD, "&Jogador")
-        self.assertEqual(self.game.checks(NIVEL), [False, False, True], "level kept")
+        self.assertEqual(self.game.checks(NIVEL), [False, False, True, False], "level kept")
         self.assertEqual(self.game.checks(ESTRATEGIA), [False, True], "strategy kept")
         self.play(*self.first_legal_move(INITIAL_BOARD), what="first move of the new game")
 
@@ -651,9 +651,13 @@ class ResourcesTest(unittest.TestCase):
 
     def test_menu_bar(self):
         MF_CHECKED, MF_POPUP = 0x8, 0x10
+        SEPARATOR = ("", 0, 0)
         want = [
-            ("&Iniciar", [("&Jogador", 32771, 0), ("&Computador", 32772, 0)]),
-            ("&Nível", [("Fácil", 32773, MF_CHECKED), ("Médio", 32774, 0), ("Difícil", 32775, 0)]),
+            ("&Iniciar", [("&Jogador", 32771, 0), ("&Computador", 32772, 0), SEPARATOR,
+                          ("D&ica\tH", 32783, 0), ("&Desfazer jogada\tCtrl+Z", 32784, 0),
+                          ("&Refazer jogada\tCtrl+Y", 32785, 0)]),
+            ("&Nível", [("Fácil", 32773, MF_CHECKED), ("Médio", 32774, 0), ("Difícil", 32775, 0),
+                        SEPARATOR, ("&Mestre", 32782, 0)]),
             ("&Estratégia", [("&Posicional", 32777, MF_CHECKED), ("&Mobilidade", 32778, 0)]),
             ("&Créditos", [("Créditos", 32781, 0)]),
             ("&Sair", [("&Sair", 32780, 0)]),
