@@ -1,0 +1,133 @@
+// Game files: the header line and the transcript, round trips for both starting sides, files that
+// other programs wrote, and a header in which no reader finds a move.
+#include "GameFile.h"
+#include "Position.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+GameRecord GameOf(const char* transcript, int firstToMove) {
+    const GameText read = ReadGameText(transcript, firstToMove);
+    EXPECT_TRUE(read.ok()) << transcript << ": " << ProblemText(read);
+    return read.game;
+}
+
+TEST(GameFile, WritesAHeaderCommentAndTheTranscript) {
+    const GameFileInfo info{"2026-12-18", "Mestre"};
+    EXPECT_EQ(GameFileText(GameOf("c4c3c2b4a5f4g4c5d6", kPlayer), info),
+              "# Vorela: partida em 2026-12-18; nível Mestre; começou o jogador; resultado: "
+              "jogador 13, computador 0\r\nc4c3c2b4a5f4g4c5d6\r\n");
+    EXPECT_EQ(GameFileText(GameOf("f5d6c3d3c4", kCpu), {"2026-12-18", "Fácil"}),
+              "# Vorela: partida em 2026-12-18; nível Fácil; começou o computador; resultado: em "
+              "andamento\r\nf5d6c3d3c4\r\n");
+}
+
+struct RoundTrip {
+    const char* name;
+    const char* transcript;
+};
+
+const RoundTrip kRoundTrips[] = {
+    {"a finished game", "c4c3c2b4a5f4g4c5d6"},
+    {"a game with a pass", "c4c3c2b2e6c1a1a3c5b4"},
+    {"a game under way", "f5d6c3d3c4"},
+    {"a game before its first move", ""},
+};
+
+TEST(GameFile, ComesBackAsItWasSavedForEitherStartingSide) {
+    for (const RoundTrip& c : kRoundTrips)
+        for (int first : {kPlayer, kCpu}) {
+            GameRecord game;
+            game.firstToMove = first;
+            if (*c.transcript)
+                game = GameOf(c.transcript, first);
+            const GameFileInfo info{"2026-12-18", "Difícil"};
+            // The file is read with the other side as the guess: the header decides.
+            const GameFileRead read = ReadGameFile(GameFileText(game, info), 3 - first);
+            ASSERT_TRUE(read.game.ok()) << c.name << ": " << ProblemText(read.game);
+            EXPECT_TRUE(read.hasHeader) << c.name;
+            EXPECT_EQ(read.info.date, info.date) << c.name;
+            EXPECT_EQ(read.info.level, info.level) << c.name;
+            EXPECT_EQ(read.game.game.firstToMove, first) << c.name;
+            EXPECT_EQ(read.game.game.moves, game.moves) << c.name << ", first " << first;
+            GameText end;
+            ASSERT_TRUE(ReplayGame(game, end)) << c.name;
+            EXPECT_EQ(PositionString(read.game.board), PositionString(end.board)) << c.name;
+            EXPECT_EQ(read.game.sideToMove, end.sideToMove) << c.name;
+        }
+}
+
+TEST(GameFile, ReadsFilesOtherProgramsWrote) {
+    const char* const files[] = {
+        "f5d6c3d3c4",
+        "f5d6c3d3c4\n",
+        "\xEF\xBB\xBF"
+        "f5d6c3d3c4\r\n",
+        "# a comment of some other program: c4 d3\n  # and another\nf5 d6 c3\nd3 c4\n",
+        "1. f5 d6\n2. c3 d3\n3. c4\n",
+    };
+    for (const char* text : files) {
+        const GameFileRead read = ReadGameFile(text, kPlayer);
+        ASSERT_TRUE(read.game.ok()) << text << ": " << ProblemText(read.game);
+        EXPECT_FALSE(read.hasHeader) << text;
+        EXPECT_EQ(TranscriptOf(read.game.game), "f5d6c3d3c4") << text;
+        EXPECT_EQ(read.game.game.firstToMove, kPlayer) << text;
+    }
+}
+
+TEST(GameFile, AFaultyFileSaysWhereInTheFile) {
+    const GameFileRead bad =
+        ReadGameFile("# Vorela: partida em 2026-12-18; nível Médio; começou o jogador; "
+                     "resultado: em andamento\r\nf5 z6\r\n",
+                     kPlayer);
+    EXPECT_EQ(bad.game.problem, GameTextProblem::NotASquare);
+    EXPECT_EQ(bad.game.written, "z");
+    EXPECT_EQ(bad.game.place, 94); // the header's 88 characters, CR LF, "f5 ", then "z"
+
+    const GameFileRead empty = ReadGameFile("# only a comment\n", kPlayer);
+    EXPECT_EQ(empty.game.problem, GameTextProblem::Empty);
+
+    const GameFileRead huge = ReadGameFile(std::string(kMaxGameFileBytes + 1, ' '), kPlayer);
+    EXPECT_EQ(huge.game.problem, GameTextProblem::TooLong);
+    // A file may be longer than a pasted text: comments of other programs.
+    const GameFileRead commented =
+        ReadGameFile("#" + std::string(kMaxGameTextBytes, 'x') + "\nf5\n", kPlayer);
+    EXPECT_TRUE(commented.game.ok()) << ProblemText(commented.game);
+}
+
+// Whether `line` holds a letter a-h followed, past anything but letters and digits, by a digit
+// 1-8: what a reader that picks squares out of any text would take for a move.
+bool NamesASquare(const std::string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char letter = static_cast<char>(line[i] | 0x20);
+        if (letter < 'a' || letter > 'h')
+            continue;
+        std::size_t j = i + 1;
+        while (j < line.size() && !std::isalnum(static_cast<unsigned char>(line[j])) &&
+               static_cast<unsigned char>(line[j]) < 0x80)
+            ++j;
+        if (j < line.size() && line[j] >= '1' && line[j] <= '8')
+            return true;
+    }
+    return false;
+}
+
+TEST(GameFile, TheHeaderNamesNoSquare) {
+    ASSERT_TRUE(NamesASquare("nível: a 1")); // the check itself sees one
+    for (const char* level : {"Fácil", "Médio", "Difícil", "Mestre"})
+        for (int first : {kPlayer, kCpu})
+            for (const char* transcript : {"c4c3c2b4a5f4g4c5d6", "f5d6c3d3c4", ""}) {
+                GameRecord game{first, {}};
+                if (*transcript)
+                    game = GameOf(transcript, first);
+                const std::string text = GameFileText(game, {"2026-12-18", level});
+                const std::string header = text.substr(0, text.find('\n'));
+                EXPECT_FALSE(NamesASquare(header)) << header;
+            }
+}
+
+} // namespace
