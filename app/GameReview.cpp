@@ -1,0 +1,167 @@
+// The review of a game: each of the player's moves against the best one, solved or searched.
+#include "GameReview.h"
+
+#include "Endgame.h"
+#include "Evaluation.h"
+#include "Search.h"
+
+#include <algorithm>
+
+namespace {
+
+// The board as the engine sees it, with `side` to move.
+engine::Position PositionFor(const Board& board, int side) {
+    engine::Position position;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r) {
+            const engine::Bitboard bit = engine::SquareBit(engine::SquareOf(c, r));
+            if (board[c][r] == side)
+                position.player |= bit;
+            else if (board[c][r] != kEmpty)
+                position.opponent |= bit;
+        }
+    return position;
+}
+
+// A score of the search in whole discs, rounded half away from zero.
+int Discs(int score) {
+    const int half = engine::kScorePerDisc / 2;
+    return (score >= 0 ? score + half : score - half) / engine::kScorePerDisc;
+}
+
+// What one side's value of a position is worth to the other, the side that just moved into it:
+// the position as the next mover sees it (after the other's pass, if the rules make one) and the
+// sign that turns its value into the mover's.
+struct Reply {
+    engine::Position position;
+    int sign = -1;
+};
+Reply ReplyTo(const engine::Position& after) {
+    if (engine::LegalMoves(after) == 0 && engine::LegalMoves(after.opponent, after.player) != 0)
+        return {engine::PassMove(after), 1};
+    return {after, -1};
+}
+
+class Reviewer {
+public:
+    Reviewer(const ReviewSettings& settings, const std::atomic<bool>* cancel)
+        : m_settings(settings), m_cancel(cancel) {
+        m_limits.depth = settings.estimateDepth;
+        m_limits.nodes = settings.estimateNodes;
+        m_limits.solveEmpties = 0; // the exact values come from the solver alone
+    }
+
+    bool Cancelled() const { return m_cancel && m_cancel->load(); }
+
+    // Fills in the values of `row` for the player's move on `before`; false if cancelled.
+    bool Review(const engine::Position& before, MoveReview& row) {
+        const int square = engine::SquareOf(row.played.col, row.played.row);
+        const Reply reply = ReplyTo(engine::PlayMove(before, square));
+        int best = engine::kNoSquare;
+        if (before.EmptyCount() <= m_settings.exactEmpties) {
+            const engine::SolveResult solved = engine::SolveExact(before, m_cancel);
+            if (!solved.completed)
+                return false;
+            best = solved.move;
+            row.bestValue = solved.score;
+            row.playedValue = solved.score;
+            if (best != square) {
+                const engine::SolveResult answer = engine::SolveExact(reply.position, m_cancel);
+                if (!answer.completed)
+                    return false;
+                row.playedValue = reply.sign * answer.score;
+            }
+            row.exact = true;
+        } else {
+            if (Cancelled())
+                return false;
+            const engine::SearchResult searched = Think(before);
+            best = searched.move;
+            row.bestValue = Discs(searched.score);
+            row.playedValue = row.bestValue;
+            row.exact = searched.exact;
+            if (best != square) {
+                if (Cancelled())
+                    return false;
+                const engine::SearchResult answer = Think(reply.position);
+                row.playedValue = reply.sign * Discs(answer.score);
+                row.exact = row.exact && answer.exact;
+            }
+        }
+        row.bestCol = engine::ColumnOf(best);
+        row.bestRow = engine::RowOf(best);
+        row.loss = std::max(0, row.bestValue - row.playedValue);
+        return true;
+    }
+
+private:
+    // Each search starts from an empty table, so that a move's estimate does not depend on the
+    // moves reviewed before it.
+    engine::SearchResult Think(const engine::Position& position) {
+        m_searcher.Clear();
+        return m_searcher.Think(position, m_limits);
+    }
+
+    const ReviewSettings& m_settings;
+    const std::atomic<bool>* m_cancel;
+    engine::SearchLimits m_limits;
+    engine::Searcher m_searcher;
+};
+
+} // namespace
+
+GameReview ReviewGame(const GameRecord& game, const ReviewSettings& settings,
+                      const std::atomic<bool>* cancel, const ReviewProgress& progress) {
+    GameReview review;
+    GameText end;
+    if (!ReplayGame(game, end)) {
+        review.legal = false;
+        return review;
+    }
+    const int total =
+        static_cast<int>(std::count_if(game.moves.begin(), game.moves.end(),
+                                       [](const GameMove& move) { return move.side == kPlayer; }));
+
+    Reviewer reviewer(settings, cancel);
+    GameState board;
+    board.ResetGame(game.firstToMove);
+    for (std::size_t i = 0; i < game.moves.size(); ++i) {
+        const GameMove& move = game.moves[i];
+        if (move.side == kPlayer) {
+            MoveReview row;
+            row.moveNumber = static_cast<int>(i) + 1;
+            row.played = move;
+            if (!reviewer.Review(PositionFor(board.m_board, kPlayer), row))
+                return review;
+            review.moves.push_back(row);
+            if (progress)
+                progress(static_cast<int>(review.moves.size()), total);
+        }
+        board.m_board[move.col][move.row] = move.side;
+        board.ApplyMove(move.col, move.row);
+    }
+    review.completed = true;
+    return review;
+}
+
+std::vector<MoveReview> Mistakes(const GameReview& review, int minLoss) {
+    std::vector<MoveReview> mistakes;
+    for (const MoveReview& move : review.moves)
+        if (move.loss >= minLoss)
+            mistakes.push_back(move);
+    std::stable_sort(mistakes.begin(), mistakes.end(),
+                     [](const MoveReview& a, const MoveReview& b) { return a.loss > b.loss; });
+    return mistakes;
+}
+
+std::string ReviewRowText(const MoveReview& move) {
+    std::string text = "Jogada " + std::to_string(move.moveNumber) + ": você jogou " +
+                       SquareName(move.played.col, move.played.row) + ", ";
+    if (move.loss == 0)
+        text += "uma das melhores jogadas";
+    else
+        text += "melhor era " + SquareName(move.bestCol, move.bestRow) + ", perdeu " +
+                (move.exact ? "" : "cerca de ") + std::to_string(move.loss) +
+                (move.loss == 1 ? " disco" : " discos");
+    return text + (move.exact ? " (exato)" : " (estimativa)");
+}
