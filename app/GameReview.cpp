@@ -73,19 +73,30 @@ public:
             }
             row.exact = true;
         } else {
+            // The search finds the best move. Its value and the played move's come from searches
+            // of the positions after each: a search from the position before reaches one ply
+            // further than those after it, and odd and even depths value a position differently
+            // by a few discs, which would show as a loss.
             if (Cancelled())
                 return false;
             const engine::SearchResult searched = Think(before);
             best = searched.move;
             row.bestValue = Discs(searched.score);
             row.playedValue = row.bestValue;
-            row.exact = searched.exact;
+            row.exact = false;
             if (best != square) {
+                const Reply bestReply = ReplyTo(engine::PlayMove(before, best));
                 if (Cancelled())
                     return false;
-                const engine::SearchResult answer = Think(reply.position);
-                row.playedValue = reply.sign * Discs(answer.score);
-                row.exact = row.exact && answer.exact;
+                row.bestValue = bestReply.sign * Discs(Think(bestReply.position).score);
+                if (Cancelled())
+                    return false;
+                row.playedValue = reply.sign * Discs(Think(reply.position).score);
+                // Searched on its own, the move played may come out ahead of the search's choice.
+                if (row.playedValue > row.bestValue) {
+                    best = square;
+                    row.bestValue = row.playedValue;
+                }
             }
         }
         row.bestCol = engine::ColumnOf(best);

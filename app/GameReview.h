@@ -15,9 +15,10 @@
 struct ReviewSettings {
     // Positions with at most this many empty squares are solved exactly, before the move and after.
     int exactEmpties = 20;
-    // The search that estimates the others, once before the move and once after: a budget of
-    // nodes and, if not 0, a depth. A budget in nodes, not seconds, gives the same review on
-    // every machine.
+    // The search that estimates the others: from the position before the move, for the best
+    // move, then from the positions after the best and after the move played, for their values.
+    // A budget of nodes per search and, if not 0, a depth; in nodes, not seconds, so that a review
+    // is the same on every machine.
     std::uint64_t estimateNodes = 1000000;
     int estimateDepth = 0;
 };

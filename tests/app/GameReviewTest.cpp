@@ -108,6 +108,24 @@ TEST(GameReview, ExactLossesAreThoseOfSolvingBeforeAndAfterTheMove) {
     EXPECT_GT(exactMistakes, 5); // random play makes plenty: the losses were not all 0
 }
 
+TEST(GameReview, EqualMovesLoseNothingInAnEstimate) {
+    // The four first moves are the same move turned about the board's diagonals: whichever the
+    // player takes, it is as good as the search's own. The values compared must come from
+    // searches of the same depth from the same side, or the odd and even depths' difference shows
+    // as a loss.
+    ReviewSettings estimate;
+    estimate.estimateDepth = 6;
+    for (const char* first : {"d3", "c4", "f5", "e6"}) {
+        const GameText opening = ReadGameText(first, kPlayer);
+        ASSERT_TRUE(opening.ok());
+        const GameReview review = ReviewGame(opening.game, estimate);
+        ASSERT_EQ(review.moves.size(), 1u);
+        EXPECT_FALSE(review.moves[0].exact);
+        EXPECT_EQ(review.moves[0].loss, 0) << ReviewRowText(review.moves[0]);
+        EXPECT_EQ(review.moves[0].playedValue, review.moves[0].bestValue) << first;
+    }
+}
+
 GameRecord SomeGame(unsigned seed) {
     std::mt19937 random(seed);
     Board end;
