@@ -107,17 +107,20 @@ public:
         return false;
     }
 
-    // The character under the cursor as the player can be shown it.
+    // The character under the cursor as the player can be shown it: as it is, or by its code
+    // where it would not show (a control or formatting character) or is no UTF-8 at all.
     std::string Written() const {
-        const std::size_t length = SequenceLength();
-        const unsigned char byte = Peek();
         char code[16];
-        if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(code, sizeof code, "U+%04X", byte);
+        const std::size_t length = SequenceLength();
+        if (length == 1 && Peek() >= 0x80) {
+            std::snprintf(code, sizeof code, "0x%02X", Peek());
             return code;
         }
-        if (byte >= 0x80 && length == 1) {
-            std::snprintf(code, sizeof code, "0x%02X", byte);
+        const unsigned point = CodePoint(length);
+        const bool invisible = point < 0x20 || (point >= 0x7F && point < 0xA0) ||
+                               (point >= 0x2000 && point < 0x2070) || point == 0xFEFF;
+        if (invisible) {
+            std::snprintf(code, sizeof code, "U+%04X", point);
             return code;
         }
         return m_text.substr(m_pos, length);
@@ -131,7 +134,8 @@ private:
                byte == '\f' || m_text.compare(m_pos, 2, "\xC2\xA0") == 0;
     }
 
-    // The bytes of the UTF-8 sequence under the cursor; 1 for a byte that starts none.
+    // The bytes of the UTF-8 sequence under the cursor; 1 for a byte that starts none (or a
+    // sequence that is too long for its character, or a surrogate, or past U+10FFFF).
     std::size_t SequenceLength() const {
         const unsigned char lead = Peek();
         const std::size_t length = lead < 0xC2   ? 1
@@ -139,12 +143,25 @@ private:
                                    : lead < 0xF0 ? 3
                                    : lead < 0xF5 ? 4
                                                  : 1;
-        if (lead < 0x80 || m_pos + length > m_text.size())
+        if (length == 1 || m_pos + length > m_text.size())
             return 1;
-        for (std::size_t i = 1; i < length; ++i)
+        const unsigned char second = static_cast<unsigned char>(m_text[m_pos + 1]);
+        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (second < low || second > high)
+            return 1;
+        for (std::size_t i = 2; i < length; ++i)
             if ((static_cast<unsigned char>(m_text[m_pos + i]) & 0xC0) != 0x80)
                 return 1;
         return length;
+    }
+
+    unsigned CodePoint(std::size_t length) const {
+        const unsigned char lead = Peek();
+        unsigned point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i)
+            point = (point << 6) | (static_cast<unsigned char>(m_text[m_pos + i]) & 0x3F);
+        return point;
     }
 
     const std::string& m_text;

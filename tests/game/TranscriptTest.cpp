@@ -233,6 +233,16 @@ const BadCase kBadCases[] = {
     {"a control character", "f5\x01", GameTextProblem::NotASquare, 0, 3, "U+0001",
      "«U+0001» (caractere 3) não é uma casa do tabuleiro."},
     {"a byte that is no UTF-8", "f5\xFF", GameTextProblem::NotASquare, 0, 3, "0xFF", nullptr},
+    {"a surrogate written in UTF-8 is no UTF-8", "f5\xED\xA0\x80", GameTextProblem::NotASquare, 0,
+     3, "0xED", nullptr},
+    {"an overlong sequence is no UTF-8", "\xC0\xAF", GameTextProblem::NotASquare, 0, 1, "0xC0",
+     nullptr},
+    {"a character of four bytes", "f5\xF0\x9F\x98\x80", GameTextProblem::NotASquare, 0, 3,
+     "\xF0\x9F\x98\x80", nullptr},
+    {"a zero-width space shows by its code", "f5\xE2\x80\x8B", GameTextProblem::NotASquare, 0, 3,
+     "U+200B", nullptr},
+    {"a control character of the second block", "f5\xC2\x85", GameTextProblem::NotASquare, 0, 3,
+     "U+0085", nullptr},
     {"a first move that turns nothing over", "e3", GameTextProblem::IllegalMove, 1, 1, "e3",
      "A jogada 1, e3, não é válida: não vira nenhuma peça."},
     {"an illegal move later on", "1. f5 d6 2. c3 A1", GameTextProblem::IllegalMove, 4, 16, "A1",
@@ -277,6 +287,56 @@ TEST(Transcript, SaysWhatIsWrongWithATextThatIsNoGame) {
                 EXPECT_FALSE(ProblemText(read).empty()) << c.name;
             EXPECT_TRUE(read.game.moves.empty()) << c.name;
         }
+}
+
+TEST(Transcript, AnyTextIsAGameOrSaysWhatIsWrong) {
+    // Transcripts and board lines of random games, with random characters changed, put in or
+    // taken out: a text read as a game comes back as it was read; any other says what is wrong.
+    std::mt19937 random(3);
+    const std::string alphabet = "abcdefghABCDEFGH0123456789XxOo-. ,;#\n\xC3\xA7\xFF";
+    for (int n = 0; n < 1000; ++n) {
+        const int first = n % 2 == 0 ? kPlayer : kCpu;
+        Board end;
+        const GameRecord game = RandomGame(random, first, end);
+        std::string text = TranscriptOf(game);
+        if (n % 3 == 0) {
+            GameText middle;
+            GameRecord part{first,
+                            {game.moves.begin(), game.moves.begin() + game.moves.size() / 2}};
+            ASSERT_TRUE(ReplayGame(part, middle));
+            text = BoardLineOf(middle.board, middle.sideToMove, first);
+        }
+        for (int edits = 1 + random() % 3; edits > 0; --edits) {
+            const std::size_t at = random() % (text.size() + 1);
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+            case 0:
+                text.insert(at, 1, c);
+                break;
+            case 1:
+                if (at < text.size())
+                    text[at] = c;
+                break;
+            default:
+                if (at < text.size())
+                    text.erase(at, 1);
+            }
+        }
+        const GameText read = ReadGameText(text, first);
+        if (read.ok()) {
+            GameText again;
+            if (read.fromBoard)
+                again = ReadGameText(BoardLineOf(read.board, read.sideToMove, first), first);
+            else
+                ASSERT_TRUE(ReplayGame(read.game, again)) << text;
+            EXPECT_EQ(PositionOf(again), PositionOf(read)) << text;
+            EXPECT_EQ(again.sideToMove, read.sideToMove) << text;
+            continue;
+        }
+        EXPECT_FALSE(ProblemText(read).empty()) << text;
+        EXPECT_LE(read.place, static_cast<int>(text.size()) + 1) << text;
+        EXPECT_TRUE(read.game.moves.empty()) << text;
+    }
 }
 
 TEST(Transcript, ReplayRefusesARecordTheRulesDoNotMake) {
