@@ -142,7 +142,7 @@ GameReview ReviewGame(const GameRecord& game, const ReviewSettings& settings,
             MoveReview row;
             row.moveNumber = static_cast<int>(i) + 1;
             row.played = move;
-            if (!reviewer.Review(PositionFor(board.m_board, kPlayer), row))
+            if (!reviewer.Review(PositionFor(board.m_board, move.side), row))
                 return review;
             review.moves.push_back(row);
             if (progress)
@@ -153,6 +153,17 @@ GameReview ReviewGame(const GameRecord& game, const ReviewSettings& settings,
     }
     review.completed = true;
     return review;
+}
+
+bool ReviewMove(const Board& board, const GameMove& move, MoveReview& row,
+                const ReviewSettings& settings, const std::atomic<bool>* cancel) {
+    GameState rules;
+    std::copy(&board[0][0], &board[0][0] + 64, &rules.m_board[0][0]);
+    if (!rules.MayMove(move.side, move.col, move.row))
+        return false;
+    row.played = move;
+    Reviewer reviewer(settings, cancel);
+    return reviewer.Review(PositionFor(board, move.side), row);
 }
 
 std::vector<MoveReview> Mistakes(const GameReview& review, int minLoss) {

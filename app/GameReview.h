@@ -52,6 +52,12 @@ GameReview ReviewGame(const GameRecord& game, const ReviewSettings& settings = {
                       const std::atomic<bool>* cancel = nullptr,
                       const ReviewProgress& progress = nullptr);
 
+// Reviews one move on `board`, for the side that makes it: a second try at a mistake. Keeps
+// row.moveNumber; false, with the values unset, if the move is not legal there or the review was
+// cancelled.
+bool ReviewMove(const Board& board, const GameMove& move, MoveReview& row,
+                const ReviewSettings& settings = {}, const std::atomic<bool>* cancel = nullptr);
+
 // The moves that lost at least `minLoss` discs, the largest loss first (the earlier move first
 // among equals).
 std::vector<MoveReview> Mistakes(const GameReview& review, int minLoss = 2);

@@ -126,6 +126,49 @@ TEST(GameReview, EqualMovesLoseNothingInAnEstimate) {
     }
 }
 
+TEST(GameReview, ASecondTryIsValuedInThePositionOfTheMistake) {
+    ReviewSettings settings;
+    settings.exactEmpties = 12;
+    settings.estimateDepth = 2;
+    std::mt19937 random(21);
+    Board end;
+    const GameRecord game = RandomGame(random, kCpu, end);
+    const GameReview review = ReviewGame(game, settings);
+    ASSERT_TRUE(review.completed);
+    int tries = 0;
+    for (const MoveReview& mistake : Mistakes(review)) {
+        if (!mistake.exact)
+            continue;
+        // The board before the mistake: the game replayed up to it.
+        GameRecord before{game.firstToMove,
+                          {game.moves.begin(), game.moves.begin() + mistake.moveNumber - 1}};
+        GameText position;
+        ASSERT_TRUE(ReplayGame(before, position));
+        const engine::Position p = PlayerToMove(position.board);
+        // Every legal move of the player there, the mistake and the best among them.
+        for (engine::Bitboard moves = engine::LegalMoves(p); moves;) {
+            const int square = engine::PopSquare(moves);
+            MoveReview retry;
+            retry.moveNumber = mistake.moveNumber;
+            const GameMove move{kPlayer, engine::ColumnOf(square), engine::RowOf(square)};
+            ASSERT_TRUE(ReviewMove(position.board, move, retry, settings));
+            ++tries;
+            SCOPED_TRACE(ReviewRowText(retry));
+            EXPECT_TRUE(retry.exact);
+            EXPECT_EQ(retry.bestValue, mistake.bestValue);
+            EXPECT_EQ(retry.playedValue, -engine::SolveExact(engine::PlayMove(p, square)).score);
+            if (move == mistake.played) {
+                EXPECT_EQ(ReviewRowText(retry), ReviewRowText(mistake));
+            }
+        }
+        // A move the rules do not allow there is no try.
+        MoveReview taken;
+        const GameMove onTaken{kPlayer, game.moves[0].col, game.moves[0].row};
+        EXPECT_FALSE(ReviewMove(position.board, onTaken, taken, settings));
+    }
+    EXPECT_GT(tries, 3);
+}
+
 GameRecord SomeGame(unsigned seed) {
     std::mt19937 random(seed);
     Board end;
