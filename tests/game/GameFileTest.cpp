@@ -65,8 +65,8 @@ TEST(GameFile, ReadsFilesOtherProgramsWrote) {
     const char* const files[] = {
         "f5d6c3d3c4",
         "f5d6c3d3c4\n",
-        "\xEF\xBB\xBF"
-        "f5d6c3d3c4\r\n",
+        ("\xEF\xBB\xBF"
+         "f5d6c3d3c4\r\n"),
         "# a comment of some other program: c4 d3\n  # and another\nf5 d6 c3\nd3 c4\n",
         "1. f5 d6\n2. c3 d3\n3. c4\n",
     };

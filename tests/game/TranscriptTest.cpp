@@ -172,10 +172,10 @@ TEST(Transcript, ReadsTheFormsPlayersPaste) {
         "1.f5 2.d6 3.c3 4.d3 5.c4",
         "1) F5, 2) D6; 3) c3 4) d3 5) c4",
         "1... f5 d6 c3 d3 c4",
-        "\xEF\xBB\xBF"
-        "f5d6c3d3c4",
-        "f5\xC2\xA0"
-        "d6c3d3c4", // a no-break space, as web pages give it
+        ("\xEF\xBB\xBF"
+         "f5d6c3d3c4"),
+        ("f5\xC2\xA0"
+         "d6c3d3c4"), // a no-break space, as web pages give it
     };
     for (const char* form : forms) {
         const GameText read = ReadGameText(form, kPlayer);
