@@ -29,4 +29,6 @@ struct GameFileRead {
 
 // Reads a game file. The header says which side moved first; without one (a file another program
 // wrote) `firstToMove` is taken. A file with our header and no moves is the start of a game.
+// Everything ReadGameText reads reads here too, so a pasted text that may be a whole file (copied
+// from an editor, header and all) is best read this way.
 GameFileRead ReadGameFile(const std::string& text, int firstToMove);

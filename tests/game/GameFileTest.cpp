@@ -69,12 +69,15 @@ TEST(GameFile, ReadsFilesOtherProgramsWrote) {
          "f5d6c3d3c4\r\n"),
         "# a comment of some other program: c4 d3\n  # and another\nf5 d6 c3\nd3 c4\n",
         "1. f5 d6\n2. c3 d3\n3. c4\n",
+        "---------------------------OX------XO--------------------------- X", // a board
     };
     for (const char* text : files) {
         const GameFileRead read = ReadGameFile(text, kPlayer);
         ASSERT_TRUE(read.game.ok()) << text << ": " << ProblemText(read.game);
         EXPECT_FALSE(read.hasHeader) << text;
-        EXPECT_EQ(TranscriptOf(read.game.game), "f5d6c3d3c4") << text;
+        if (!read.game.fromBoard) {
+            EXPECT_EQ(TranscriptOf(read.game.game), "f5d6c3d3c4") << text;
+        }
         EXPECT_EQ(read.game.game.firstToMove, kPlayer) << text;
     }
 }
