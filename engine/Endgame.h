@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class TranspositionTable;
+
 struct SolveResult {
     int score = 0;           // exact final disc difference for the side to move, in discs
     int move = kNoSquare;    // a best move; kPassMove if the side to move must pass, kNoSquare if
@@ -18,13 +20,21 @@ struct SolveResult {
     bool completed = true;   // false if stopped before the end; score and move then mean nothing
 };
 
-// Solves `p` exactly. `stop`, if given, is polled every few thousand nodes; once it is set the
-// solver returns with completed = false.
-SolveResult SolveExact(const Position& p, const std::atomic<bool>* stop = nullptr);
-
-// The same with any stop condition (a deadline, a node budget), asked every few thousand nodes
-// with the nodes visited so far.
+// Any stop condition (the caller's stop, a deadline, a node budget), asked every few thousand
+// nodes with the nodes visited so far.
 using SolveStopCheck = std::function<bool(std::uint64_t nodes)>;
-SolveResult SolveExact(const Position& p, const SolveStopCheck& shouldStop);
+
+struct SolveOptions {
+    SolveStopCheck shouldStop;
+    // The table to keep and find positions in: the midgame search's, shared; without one the
+    // solve makes its own, sized for the position.
+    TranspositionTable* table = nullptr;
+};
+
+// Solves `p` exactly; once a stop condition holds it returns with completed = false.
+SolveResult Solve(const Position& p, const SolveOptions& options = SolveOptions{});
+
+// The same with the caller's stop flag (polled, never cleared) as the only condition.
+SolveResult SolveExact(const Position& p, const std::atomic<bool>* stop = nullptr);
 
 } // namespace engine

@@ -314,10 +314,7 @@ GtpSession::Reply GtpSession::TimeLeft(const Arguments& args) {
     if (args.size() != 3 || !ParseColor(args[0], black) || !ParseSeconds(args[1], seconds) ||
         !ParseCount(args[2], stones))
         return {false, "syntax error: time_left <black|white> <time> <stones>"};
-    PlayerClock& clock = m_clocks[black ? 0 : 1];
-    clock.limited = true;
-    clock.timeLeft = seconds;
-    clock.stonesLeft = stones;
+    m_clocks[black ? 0 : 1].Report(seconds, stones);
     return {true, ""};
 }
 

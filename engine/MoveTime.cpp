@@ -2,9 +2,25 @@
 #include "MoveTime.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
+
+// Measured with bench/ (SearchBench: the solver's nodes and seconds on the endgame positions from
+// 14 to 22 empties, one core of the development machine): the median solve grows about 2.7 times
+// with each empty square and takes about 2e7 nodes at 20 empties; the solver visits about 1e7
+// nodes a second.
+constexpr double kSolveNodesAt20Empties = 2e7;
+constexpr double kSolveGrowthPerEmpty = 2.7;
+constexpr double kSolverNodesPerSecond = 1e7;
+// The solve's estimate may be off by several times either way for one position: it is started
+// only when it is expected to take at most this share of what is left, so that a hard one still
+// leaves a chance to finish.
+constexpr double kSolveShareOfBudget = 0.7;
+// One more ply of the midgame search costs about this many times the last (the midgame positions
+// of bench/, depths 6 to 12).
+constexpr double kIterationGrowth = 3.0;
 
 // A move's share of `seconds` on the clock over `moves` moves, the safety margin kept back.
 double Share(double seconds, int moves) {
@@ -48,6 +64,11 @@ void PlayerClock::Spend(double seconds) {
     timeLeft = std::max(0.0, timeLeft);
 }
 
+void PlayerClock::Report(double seconds, int stones) {
+    timeLeft = seconds;
+    stonesLeft = stones;
+}
+
 MoveTime PlanMoveTime(const PlayerClock& clock, int empties, double pace) {
     if (!clock.limited)
         return {pace};
@@ -63,6 +84,24 @@ MoveTime PlanMoveTime(const PlayerClock& clock, int empties, double pace) {
     }
     const double budget = std::clamp(share, kMinimumMoveSeconds, pace);
     return {budget};
+}
+
+double EstimatedSolveNodes(int empties) {
+    return kSolveNodesAt20Empties * std::pow(kSolveGrowthPerEmpty, empties - 20);
+}
+
+double EstimatedSolveSeconds(int empties) {
+    return EstimatedSolveNodes(empties) / kSolverNodesPerSecond;
+}
+
+bool SolveFits(int empties, const BudgetLeft& left) {
+    return EstimatedSolveNodes(empties) <= kSolveShareOfBudget * left.nodes &&
+           EstimatedSolveSeconds(empties) <= kSolveShareOfBudget * left.seconds;
+}
+
+bool StartNextIteration(double secondsSpent, double lastIterationSeconds, double budgetSeconds) {
+    return secondsSpent < 0.5 * budgetSeconds ||
+           secondsSpent + kIterationGrowth * lastIterationSeconds <= budgetSeconds;
 }
 
 } // namespace engine

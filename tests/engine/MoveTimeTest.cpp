@@ -70,4 +70,29 @@ TEST(MoveTime, ClockCountsTheTimeSpentIntoByoYomi) {
     }
 }
 
+// time_left reports a clock; it does not set one up. Reported to a clock without limits (GTP's "no
+// time limits", or no time_settings at all), the time must not start to count.
+TEST(MoveTime, ReportedTimeKeepsAClockWithoutLimitsUnlimited) {
+    struct Case {
+        const char* name;
+        PlayerClock clock;
+        bool limited;
+    };
+    const Case cases[] = {
+        {"no time settings", PlayerClock{}, false},
+        {"GTP's no time limits", PlayerClock::FromSettings(0, 5, 0), false},
+        {"main time", PlayerClock::FromSettings(600, 0, 0), true},
+    };
+    for (const Case& c : cases) {
+        PlayerClock clock = c.clock;
+        clock.Report(0.5, 0);
+        EXPECT_EQ(clock.limited, c.limited) << c.name;
+        EXPECT_NEAR(PlanMoveTime(clock, 40).budget, c.limited ? kMinimumMoveSeconds : 1.0, 1e-9)
+            << c.name;
+        clock.Report(20, 4);
+        EXPECT_EQ(clock.stonesLeft, 4) << c.name;
+        EXPECT_NEAR(clock.timeLeft, 20, 1e-9) << c.name;
+    }
+}
+
 } // namespace
