@@ -325,7 +325,7 @@ GtpSession::Reply GtpSession::VorelaLevel(const Arguments& args) {
                           ? std::string(LevelName(now.level))
                           : std::string(LevelName(now.level)) + " " + StrategyName(now.strategy)};
     Level level = Level::Mestre;
-    Strategy strategy = Strategy::Positional;
+    LevelStrategy strategy = LevelStrategy::Positional;
     if (args.size() > 2 || !ParseLevel(args[0], level) ||
         (args.size() == 2 && !ParseStrategy(args[1], strategy)))
         return {false, "syntax error: vorela-level <facil|medio|dificil|mestre> "

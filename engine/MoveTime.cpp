@@ -7,20 +7,26 @@
 namespace engine {
 namespace {
 
-// Measured with bench/ (SearchBench: the solver's nodes and seconds on the endgame positions from
-// 14 to 22 empties, one core of the development machine): the median solve grows about 2.7 times
-// with each empty square and takes about 2e7 nodes at 20 empties; the solver visits about 1e7
-// nodes a second.
-constexpr double kSolveNodesAt20Empties = 2e7;
-constexpr double kSolveGrowthPerEmpty = 2.7;
-constexpr double kSolverNodesPerSecond = 1e7;
-// The solve's estimate may be off by several times either way for one position: it is started
-// only when it is expected to take at most this share of what is left, so that a hard one still
-// leaves a chance to finish.
+// Measured on random positions reached from the start (9 a count, 5 at 20 empties), solved on one
+// core of the development machine while other builds shared it: the median solve took 27,000
+// nodes at 12 empties, 100,000 at 14, 560,000 at 16, 3.1 million at 18 and 9.7 million at 20
+// (about 2.2 times as many for each empty square more; one position in nine takes three times the
+// median or more), at 4 million nodes a second of wall time on the loaded machine; alone on a core
+// it goes faster, and 5 million is the middle way.
+constexpr double kSolveNodesAt20Empties = 1e7;
+constexpr double kSolveGrowthPerEmpty = 2.2;
+constexpr double kSolverNodesPerSecond = 5e6;
+// A solve that runs out costs the time it took and no more (the midgame's move stays): it is
+// started when its median cost fits in this share of what is left, so that one of the harder
+// positions still finishes.
 constexpr double kSolveShareOfBudget = 0.7;
-// One more ply of the midgame search costs about this many times the last (the midgame positions
-// of bench/, depths 6 to 12).
-constexpr double kIterationGrowth = 3.0;
+// One more ply of the midgame search visits about 2.2 times as many nodes as all the iterations
+// before it together (the median over bench/midgame-positions.txt at depths 6 to 11: 1.8 to 2.5):
+// an iteration started with a share s of the budget spent ends near 3.2 s. So one started before
+// 30 % is expected to finish; one started between 30 % and half the budget is cut by the
+// deadline, but it searches the best move first and may still prove a better one, which is worth
+// the rest of the time; past half, it would mostly repeat the last iteration's first move.
+constexpr double kIterationStartShare = 0.5;
 
 // A move's share of `seconds` on the clock over `moves` moves, the safety margin kept back.
 double Share(double seconds, int moves) {
@@ -99,9 +105,8 @@ bool SolveFits(int empties, const BudgetLeft& left) {
            EstimatedSolveSeconds(empties) <= kSolveShareOfBudget * left.seconds;
 }
 
-bool StartNextIteration(double secondsSpent, double lastIterationSeconds, double budgetSeconds) {
-    return secondsSpent < 0.5 * budgetSeconds ||
-           secondsSpent + kIterationGrowth * lastIterationSeconds <= budgetSeconds;
+bool StartNextIteration(double secondsSpent, double budgetSeconds) {
+    return secondsSpent < kIterationStartShare * budgetSeconds;
 }
 
 } // namespace engine

@@ -62,9 +62,9 @@ double EstimatedSolveSeconds(int empties);
 // The exact solve is expected to finish in a share of what is left.
 bool SolveFits(int empties, const BudgetLeft& left);
 
-// Another iteration is started while less than half the budget is spent (even unfinished, it may
-// find a better move) or while it is expected to finish within the budget: each iteration takes
-// about kIterationGrowth times as long as the one before.
-bool StartNextIteration(double secondsSpent, double lastIterationSeconds, double budgetSeconds);
+// Another iteration is started while less than half the budget is spent (MoveTime.cpp says why):
+// a move takes between half its budget and all of it, unless the search reaches the end sooner,
+// and the deadline stops an iteration that would take longer.
+bool StartNextIteration(double secondsSpent, double budgetSeconds);
 
 } // namespace engine

@@ -305,7 +305,6 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
     const int depthBeforeSolving = std::min(kDepthBeforeSolving, maxDepth);
     int bestSquare = kNoSquare, bestValue = 0;
     for (int depth = 1; depth <= maxDepth; ++depth) {
-        const Clock::time_point iterationStart = Clock::now();
         // The first iteration always finishes (a few dozen nodes), so there is always a move.
         const bool mustFinish = depth == 1;
         int square = bestSquare, value = bestValue;
@@ -323,8 +322,7 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
             break;
         if (solvable && depth >= depthBeforeSolving && SolveFits(empties, s.Left()))
             break; // the exact solve below is worth more than another iteration
-        if (s.hasDeadline &&
-            !StartNextIteration(SecondsSince(start), SecondsSince(iterationStart), limits.seconds))
+        if (s.hasDeadline && !StartNextIteration(SecondsSince(start), limits.seconds))
             break;
     }
     result.move = bestSquare;

@@ -133,7 +133,7 @@ TEST(EngineOptions, ReadsEachOptionAndRefusesBadOnes) {
                                     "0.5", "--depth", "8", "--nodes", "100000"},
                                    options, error));
     EXPECT_EQ(options.player.level, Level::Dificil);
-    EXPECT_EQ(options.player.strategy, Strategy::Mobility);
+    EXPECT_EQ(options.player.strategy, LevelStrategy::Mobility);
     EXPECT_DOUBLE_EQ(options.player.pace, 0.5);
     EXPECT_TRUE(options.player.paceGiven);
     EXPECT_EQ(options.player.depth, 8);
