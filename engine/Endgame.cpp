@@ -79,6 +79,12 @@ public:
         }
     }
 
+    // Win, loss or draw: one search with the window (-1, 1).
+    int WinLossDraw(const Position& p, int& bestMove) {
+        bestMove = kNoSquare;
+        return Search(p, -1, 1, false, &bestMove);
+    }
+
 private:
     const SolveStopCheck& m_shouldStop;
     TranspositionTable& m_table;
@@ -369,7 +375,9 @@ SolveResult Solve(const Position& p, const SolveOptions& options) {
         ownTable = std::make_unique<TranspositionTable>(OwnTableBytes(p.EmptyCount()));
     Solver solver(options.shouldStop, options.table ? *options.table : *ownTable);
     SolveResult result;
-    result.score = solver.Root(p, result.move);
+    result.winLossDraw = options.winLossDraw;
+    result.score =
+        options.winLossDraw ? solver.WinLossDraw(p, result.move) : solver.Root(p, result.move);
     result.nodes = solver.nodes;
     result.completed = !solver.aborted;
     return result;

@@ -18,6 +18,10 @@ struct SolveResult {
                              // the game is over
     std::uint64_t nodes = 0; // positions visited
     bool completed = true;   // false if stopped before the end; score and move then mean nothing
+    // Only win, loss or draw was asked: the score is a bound of the right sign (above 0: at
+    // least that win; below 0: at most that loss; 0: a draw, exact) and the move wins or draws
+    // when any does.
+    bool winLossDraw = false;
 };
 
 // Any stop condition (the caller's stop, a deadline, a node budget), asked every few thousand
@@ -29,6 +33,9 @@ struct SolveOptions {
     // The table to keep and find positions in: the midgame search's, shared; without one the
     // solve makes its own, sized for the position.
     TranspositionTable* table = nullptr;
+    // Prove only whether the side to move wins, loses or draws: a search with the window around
+    // 0, a few times cheaper than the exact score.
+    bool winLossDraw = false;
 };
 
 // Solves `p` exactly; once a stop condition holds it returns with completed = false.

@@ -20,6 +20,10 @@ constexpr double kSolverNodesPerSecond = 5e6;
 // started when its median cost fits in this share of what is left, so that one of the harder
 // positions still finishes.
 constexpr double kSolveShareOfBudget = 0.7;
+// Proving only win, loss or draw took 8 times fewer nodes than the exact score (the median at 14
+// empties; about 50 times at 16 and 18) on random positions, as little as 2 times in close ones
+// (where it matters): 4 taken.
+constexpr double kWinLossDrawSaving = 4;
 // One more ply of the midgame search visits about 2.2 times as many nodes as all the iterations
 // before it together (the median over bench/midgame-positions.txt at depths 6 to 11: 1.8 to 2.5):
 // an iteration started with a share s of the budget spent ends near 3.2 s. So one started before
@@ -103,6 +107,12 @@ double EstimatedSolveSeconds(int empties) {
 bool SolveFits(int empties, const BudgetLeft& left) {
     return EstimatedSolveNodes(empties) <= kSolveShareOfBudget * left.nodes &&
            EstimatedSolveSeconds(empties) <= kSolveShareOfBudget * left.seconds;
+}
+
+bool WinLossDrawFits(int empties, const BudgetLeft& left) {
+    const double share = kSolveShareOfBudget * kWinLossDrawSaving;
+    return EstimatedSolveNodes(empties) <= share * left.nodes &&
+           EstimatedSolveSeconds(empties) <= share * left.seconds;
 }
 
 bool StartNextIteration(double secondsSpent, double budgetSeconds) {

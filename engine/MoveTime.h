@@ -61,6 +61,9 @@ double EstimatedSolveSeconds(int empties);
 
 // The exact solve is expected to finish in a share of what is left.
 bool SolveFits(int empties, const BudgetLeft& left);
+// The same for the proof of win, loss or draw alone, several times cheaper: tried where the
+// exact solve does not fit.
+bool WinLossDrawFits(int empties, const BudgetLeft& left);
 
 // Another iteration is started while less than half the budget is spent (MoveTime.cpp says why):
 // a move takes between half its budget and all of it, unless the search reaches the end sooner,

@@ -320,8 +320,8 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
         result.exact = depth == empties;
         if (result.exact || s.OutOfBudget())
             break;
-        if (solvable && depth >= depthBeforeSolving && SolveFits(empties, s.Left()))
-            break; // the exact solve below is worth more than another iteration
+        if (solvable && depth >= depthBeforeSolving && WinLossDrawFits(empties, s.Left()))
+            break; // a solve below is worth more than another iteration
         if (s.hasDeadline && !StartNextIteration(SecondsSince(start), limits.seconds))
             break;
     }
@@ -329,19 +329,26 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
     result.score = bestValue;
     result.principalVariation = s.PrincipalVariation(p, bestSquare, result.depth);
 
-    if (solvable && !result.exact && !s.aborted && SolveFits(empties, s.Left())) {
-        // A solve that runs out leaves the midgame's move in place.
+    // The exact score where it should fit, else whether the position is won, lost or drawn. A
+    // solve that runs out leaves the midgame's move in place; so does a proven loss, where the
+    // midgame's move keeps the most chances.
+    if (solvable && !result.exact && !s.aborted && WinLossDrawFits(empties, s.Left())) {
         SolveOptions options;
         options.table = &s.table;
         options.shouldStop = [&s](std::uint64_t solverNodes) { return s.BudgetSpent(solverNodes); };
+        options.winLossDraw = !SolveFits(empties, s.Left());
         const SolveResult solved = Solve(p, options);
         s.nodes += solved.nodes;
-        if (solved.completed) {
+        if (solved.completed && !solved.winLossDraw) {
             result.move = solved.move;
             result.score = solved.score * kScorePerDisc;
             result.exact = true;
             result.depth = empties;
             result.principalVariation = s.PrincipalVariation(p, solved.move, empties);
+        } else if (solved.completed && solved.score >= 0) {
+            result.move = solved.move;
+            result.score = solved.score * kScorePerDisc;
+            result.principalVariation = s.PrincipalVariation(p, solved.move, result.depth);
         }
     }
     return finish();

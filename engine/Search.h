@@ -27,7 +27,8 @@ struct SearchLimits {
 struct SearchResult {
     int move = kNoSquare;    // best move; kPassMove if the side to move must pass; kNoSquare if
                              // the game is over
-    int score = 0;           // in score units (Evaluation.h), for the side to move
+    int score = 0;           // in score units (Evaluation.h), for the side to move; after a proof
+                             // of win or draw alone, a bound of that sign
     bool exact = false;      // the score is the exact final disc difference (times kScorePerDisc)
     int depth = 0;           // last iteration completed
     std::uint64_t nodes = 0; // positions visited
