@@ -358,8 +358,9 @@ CVorelaDlg::TurnEnd CVorelaDlg::FollowComputerTurn(int moved) {
 //
 // The engine thinks on a thread of its own, so that the window goes on painting and answering its
 // menus. The thread touches only its own copy of the position, the searcher (which the window
-// leaves alone while the thread runs, but for its stop flag) and the flag that says it is done;
-// it hands its answer back as a posted message, which the window's thread handles like any other.
+// leaves alone while the thread runs), the flag that says it is done and, reading it only, the
+// window's stop; it hands its answer back as a posted message, which the window's thread handles
+// like any other.
 // Every start and every abandon moves the generation on, so an answer that comes back for a
 // position no longer on the board (a new game, a take-back, the window closing) is dropped.
 
@@ -400,6 +401,8 @@ void CVorelaDlg::StartThinking(Thinking purpose) {
     const HWND window = m_hWnd;
     m_thinking = purpose;
     m_bThinkerDone = false;
+    m_bStopThinking = false;
+    limits.stop = &m_bStopThinking;
     m_thinker = std::thread([searcher = m_runningSearcher, position, limits, window, generation,
                              done = &m_bThinkerDone] {
         const int square = searcher->Think(position, limits).move;
@@ -418,12 +421,8 @@ void CVorelaDlg::ForgetSearches(bool hints) {
 
 void CVorelaDlg::AbandonThinking() {
     if (m_thinker.joinable()) {
-        // A stop raised before the search has begun is forgotten when it begins: raised until the
-        // thread is done.
-        while (!m_bThinkerDone.load()) {
-            m_runningSearcher->Stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // The search sees the stop whenever it is raised, even before it has begun.
+        m_bStopThinking = true;
         m_thinker.join();
     }
     m_thinking = Thinking::None;

@@ -214,7 +214,8 @@ protected:
     int m_nMestreDepth = 0;
     std::uint64_t m_nMestreNodes = 0;
     std::thread m_thinker;
-    std::atomic<bool> m_bThinkerDone{true}; // the thread has posted its answer and ends
+    std::atomic<bool> m_bThinkerDone{true};   // the thread has posted its answer and ends
+    std::atomic<bool> m_bStopThinking{false}; // the search's stop: raised to abandon it
     WPARAM m_nGeneration = 0;
     // The answer that came while a box was open: delivered when the box closes.
     bool m_bAnswerDeferred = false;

@@ -6,4 +6,4 @@ add_library(engine_match STATIC ${CMAKE_CURRENT_LIST_DIR}/AlphaBeta.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/PlainSolver.cpp)
 target_include_directories(engine_match PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 find_package(Threads REQUIRED)
-target_link_libraries(engine_match PUBLIC engine Threads::Threads)
+target_link_libraries(engine_match PUBLIC engine_player Threads::Threads)

@@ -27,13 +27,13 @@ private:
 
 class DificilPlayer : public Player {
 public:
-    explicit DificilPlayer(Strategy strategy) : m_strategy(strategy) {}
+    explicit DificilPlayer(engine::LevelStrategy strategy) : m_strategy(strategy) {}
     int ChooseMove(const Position& p) override {
         return engine::SpecifiedLevelMove(p, kDepthHard, m_strategy);
     }
 
 private:
-    Strategy m_strategy;
+    engine::LevelStrategy m_strategy;
 };
 
 class AlphaBetaPlayer : public Player {
@@ -99,9 +99,9 @@ std::unique_ptr<Player> MakePlayer(const std::string& name, const Budget& budget
     if (const int divisor = MestreDivisor(name))
         return std::make_unique<MestrePlayer>(MestreLimits(budget, divisor));
     if (name == "dificil")
-        return std::make_unique<DificilPlayer>(Strategy::Positional);
+        return std::make_unique<DificilPlayer>(engine::LevelStrategy::Positional);
     if (name == "dificil-mobility")
-        return std::make_unique<DificilPlayer>(Strategy::Mobility);
+        return std::make_unique<DificilPlayer>(engine::LevelStrategy::Mobility);
     if (name == "alphabeta6")
         return std::make_unique<AlphaBetaPlayer>();
     if (name == "random")

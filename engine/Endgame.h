@@ -10,21 +10,38 @@
 
 namespace engine {
 
+class TranspositionTable;
+
 struct SolveResult {
     int score = 0;           // exact final disc difference for the side to move, in discs
     int move = kNoSquare;    // a best move; kPassMove if the side to move must pass, kNoSquare if
                              // the game is over
     std::uint64_t nodes = 0; // positions visited
     bool completed = true;   // false if stopped before the end; score and move then mean nothing
+    // Only win, loss or draw was asked: the score is a bound of the right sign (above 0: at
+    // least that win; below 0: at most that loss; 0: a draw, exact) and the move wins or draws
+    // when any does.
+    bool winLossDraw = false;
 };
 
-// Solves `p` exactly. `stop`, if given, is polled every few thousand nodes; once it is set the
-// solver returns with completed = false.
-SolveResult SolveExact(const Position& p, const std::atomic<bool>* stop = nullptr);
-
-// The same with any stop condition (a deadline, a node budget), asked every few thousand nodes
-// with the nodes visited so far.
+// Any stop condition (the caller's stop, a deadline, a node budget), asked every few thousand
+// nodes with the nodes visited so far.
 using SolveStopCheck = std::function<bool(std::uint64_t nodes)>;
-SolveResult SolveExact(const Position& p, const SolveStopCheck& shouldStop);
+
+struct SolveOptions {
+    SolveStopCheck shouldStop;
+    // The table to keep and find positions in: the midgame search's, shared; without one the
+    // solve makes its own, sized for the position.
+    TranspositionTable* table = nullptr;
+    // Prove only whether the side to move wins, loses or draws: a search with the window around
+    // 0, a few times cheaper than the exact score.
+    bool winLossDraw = false;
+};
+
+// Solves `p` exactly; once a stop condition holds it returns with completed = false.
+SolveResult Solve(const Position& p, const SolveOptions& options = SolveOptions{});
+
+// The same with the caller's stop flag (polled, never cleared) as the only condition.
+SolveResult SolveExact(const Position& p, const std::atomic<bool>* stop = nullptr);
 
 } // namespace engine

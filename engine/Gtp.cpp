@@ -314,10 +314,7 @@ GtpSession::Reply GtpSession::TimeLeft(const Arguments& args) {
     if (args.size() != 3 || !ParseColor(args[0], black) || !ParseSeconds(args[1], seconds) ||
         !ParseCount(args[2], stones))
         return {false, "syntax error: time_left <black|white> <time> <stones>"};
-    PlayerClock& clock = m_clocks[black ? 0 : 1];
-    clock.limited = true;
-    clock.timeLeft = seconds;
-    clock.stonesLeft = stones;
+    m_clocks[black ? 0 : 1].Report(seconds, stones);
     return {true, ""};
 }
 
@@ -328,7 +325,7 @@ GtpSession::Reply GtpSession::VorelaLevel(const Arguments& args) {
                           ? std::string(LevelName(now.level))
                           : std::string(LevelName(now.level)) + " " + StrategyName(now.strategy)};
     Level level = Level::Mestre;
-    Strategy strategy = Strategy::Positional;
+    LevelStrategy strategy = LevelStrategy::Positional;
     if (args.size() > 2 || !ParseLevel(args[0], level) ||
         (args.size() == 2 && !ParseStrategy(args[1], strategy)))
         return {false, "syntax error: vorela-level <facil|medio|dificil|mestre> "

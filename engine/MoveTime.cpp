@@ -2,9 +2,35 @@
 #include "MoveTime.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
+
+// Measured on random positions reached from the start (9 a count, 5 at 20 empties), solved on one
+// core of the development machine while other builds shared it: the median solve took 27,000
+// nodes at 12 empties, 100,000 at 14, 560,000 at 16, 3.1 million at 18 and 9.7 million at 20
+// (about 2.2 times as many for each empty square more; one position in nine takes three times the
+// median or more), at 4 million nodes a second of wall time on the loaded machine; alone on a core
+// it goes faster, and 5 million is the middle way.
+constexpr double kSolveNodesAt20Empties = 1e7;
+constexpr double kSolveGrowthPerEmpty = 2.2;
+constexpr double kSolverNodesPerSecond = 5e6;
+// A solve that runs out costs the time it took and no more (the midgame's move stays): it is
+// started when its median cost fits in this share of what is left, so that one of the harder
+// positions still finishes.
+constexpr double kSolveShareOfBudget = 0.7;
+// Proving only win, loss or draw took 8 times fewer nodes than the exact score (the median at 14
+// empties; about 50 times at 16 and 18) on random positions, as little as 2 times in close ones
+// (where it matters): 4 taken.
+constexpr double kWinLossDrawSaving = 4;
+// One more ply of the midgame search visits about 2.2 times as many nodes as all the iterations
+// before it together (the median over bench/midgame-positions.txt at depths 6 to 11: 1.8 to 2.5):
+// an iteration started with a share s of the budget spent ends near 3.2 s. So one started before
+// 30 % is expected to finish; one started between 30 % and half the budget is cut by the
+// deadline, but it searches the best move first and may still prove a better one, which is worth
+// the rest of the time; past half, it would mostly repeat the last iteration's first move.
+constexpr double kIterationStartShare = 0.5;
 
 // A move's share of `seconds` on the clock over `moves` moves, the safety margin kept back.
 double Share(double seconds, int moves) {
@@ -48,6 +74,11 @@ void PlayerClock::Spend(double seconds) {
     timeLeft = std::max(0.0, timeLeft);
 }
 
+void PlayerClock::Report(double seconds, int stones) {
+    timeLeft = seconds;
+    stonesLeft = stones;
+}
+
 MoveTime PlanMoveTime(const PlayerClock& clock, int empties, double pace) {
     if (!clock.limited)
         return {pace};
@@ -63,6 +94,29 @@ MoveTime PlanMoveTime(const PlayerClock& clock, int empties, double pace) {
     }
     const double budget = std::clamp(share, kMinimumMoveSeconds, pace);
     return {budget};
+}
+
+double EstimatedSolveNodes(int empties) {
+    return kSolveNodesAt20Empties * std::pow(kSolveGrowthPerEmpty, empties - 20);
+}
+
+double EstimatedSolveSeconds(int empties) {
+    return EstimatedSolveNodes(empties) / kSolverNodesPerSecond;
+}
+
+bool SolveFits(int empties, const BudgetLeft& left) {
+    return EstimatedSolveNodes(empties) <= kSolveShareOfBudget * left.nodes &&
+           EstimatedSolveSeconds(empties) <= kSolveShareOfBudget * left.seconds;
+}
+
+bool WinLossDrawFits(int empties, const BudgetLeft& left) {
+    const double share = kSolveShareOfBudget * kWinLossDrawSaving;
+    return EstimatedSolveNodes(empties) <= share * left.nodes &&
+           EstimatedSolveSeconds(empties) <= share * left.seconds;
+}
+
+bool StartNextIteration(double secondsSpent, double budgetSeconds) {
+    return secondsSpent < kIterationStartShare * budgetSeconds;
 }
 
 } // namespace engine

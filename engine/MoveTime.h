@@ -1,6 +1,7 @@
-// How long Mestre thinks about one move: a pure function of the clock, the moves still to play and
-// the pace, and the bookkeeping of a clock under GTP's time settings (main time, then Canadian
-// byo-yomi periods of so many seconds for so many moves).
+// Mestre's time policy, all of it: how long it thinks about one move (a pure function of the clock,
+// the moves still to play and the pace, and the bookkeeping of a clock under GTP's time settings:
+// main time, then Canadian byo-yomi periods of so many seconds for so many moves), when it hands
+// over to the exact solver, and when it starts another iteration of the midgame search.
 #pragma once
 
 namespace engine {
@@ -27,6 +28,9 @@ struct PlayerClock {
     static PlayerClock FromSettings(double mainTime, double byoYomiTime, int byoYomiStones);
     // Takes the seconds a move took off the clock, starting a new byo-yomi period where one ends.
     void Spend(double seconds);
+    // The clock as the controller reports it (time_left): the time and stones left. A clock
+    // without limits stays without them.
+    void Report(double seconds, int stones);
 };
 
 struct MoveTime {
@@ -37,5 +41,33 @@ struct MoveTime {
 // the time left shared over the moves still to play (half the empties; in a byo-yomi period, its
 // stones), less a safety margin, never more than the pace.
 MoveTime PlanMoveTime(const PlayerClock& clock, int empties, double pace = kDefaultPaceSeconds);
+
+// ---- Within a move ----
+
+// The midgame search always reaches this depth (or the end of its budget) before the exact
+// solver takes over, so that a solve which runs out leaves a move searched this deep to play.
+constexpr int kDepthBeforeSolving = 6;
+
+// What a move's search has left: nodes and seconds, infinity where it has no such limit.
+struct BudgetLeft {
+    double nodes;
+    double seconds;
+};
+
+// Roughly what an exact solve of a position with `empties` empty squares costs (the median of
+// the solver's nodes over the project's positions), and the solver's pace on one core.
+double EstimatedSolveNodes(int empties);
+double EstimatedSolveSeconds(int empties);
+
+// The exact solve is expected to finish in a share of what is left.
+bool SolveFits(int empties, const BudgetLeft& left);
+// The same for the proof of win, loss or draw alone, several times cheaper: tried where the
+// exact solve does not fit.
+bool WinLossDrawFits(int empties, const BudgetLeft& left);
+
+// Another iteration is started while less than half the budget is spent (MoveTime.cpp says why):
+// a move takes between half its budget and all of it, unless the search reaches the end sooner,
+// and the deadline stops an iteration that would take longer.
+bool StartNextIteration(double secondsSpent, double budgetSeconds);
 
 } // namespace engine

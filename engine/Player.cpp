@@ -45,9 +45,9 @@ bool ParseLevel(const std::string& text, Level& level) {
     return false;
 }
 
-bool ParseStrategy(const std::string& text, Strategy& strategy) {
+bool ParseStrategy(const std::string& text, LevelStrategy& strategy) {
     const std::string name = Folded(text);
-    for (Strategy candidate : {Strategy::Positional, Strategy::Mobility})
+    for (LevelStrategy candidate : {LevelStrategy::Positional, LevelStrategy::Mobility})
         if (name == StrategyName(candidate)) {
             strategy = candidate;
             return true;
@@ -69,14 +69,14 @@ const char* LevelName(Level level) {
     return "mestre";
 }
 
-const char* StrategyName(Strategy strategy) {
-    return strategy == Strategy::Mobility ? "mobilidade" : "posicional";
+const char* StrategyName(LevelStrategy strategy) {
+    return strategy == LevelStrategy::Mobility ? "mobilidade" : "posicional";
 }
 
 Player::Player(const PlayerSettings& settings) : m_settings(settings) {}
 Player::~Player() = default;
 
-void Player::SetLevel(Level level, Strategy strategy) {
+void Player::SetLevel(Level level, LevelStrategy strategy) {
     m_settings.level = level;
     m_settings.strategy = strategy;
 }

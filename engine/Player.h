@@ -3,7 +3,6 @@
 // budget (MoveTime.h) or under fixed limits.
 #pragma once
 
-#include "GameState.h"
 #include "MoveTime.h"
 #include "Position.h"
 
@@ -16,10 +15,12 @@ namespace engine {
 class Searcher;
 
 enum class Level { Facil, Medio, Dificil, Mestre };
+// How the game's own levels value a move (the game's Posicional and Mobilidade).
+enum class LevelStrategy { Positional, Mobility };
 
 struct PlayerSettings {
     Level level = Level::Mestre;
-    Strategy strategy = Strategy::Positional; // of the game's levels; Mestre has its own evaluation
+    LevelStrategy strategy = LevelStrategy::Positional; // Mestre has its own evaluation
     // Mestre's pace: seconds a move without a clock, and the most a move may take with one.
     double pace = kDefaultPaceSeconds;
     bool paceGiven = false; // the pace was asked for (--time), so it applies with fixed limits too
@@ -33,9 +34,9 @@ struct PlayerSettings {
 // Level and strategy names as the game's menus have them, with or without the accents, in either
 // case: "facil", "medio", "dificil", "mestre"; "posicional", "mobilidade".
 bool ParseLevel(const std::string& text, Level& level);
-bool ParseStrategy(const std::string& text, Strategy& strategy);
+bool ParseStrategy(const std::string& text, LevelStrategy& strategy);
 const char* LevelName(Level level);
-const char* StrategyName(Strategy strategy);
+const char* StrategyName(LevelStrategy strategy);
 
 class Player {
 public:
@@ -45,7 +46,7 @@ public:
     Player& operator=(const Player&) = delete;
 
     const PlayerSettings& Settings() const { return m_settings; }
-    void SetLevel(Level level, Strategy strategy);
+    void SetLevel(Level level, LevelStrategy strategy);
 
     // The move for the side to move, whose clock is `clock`: a square, kPassMove if it has no
     // move, kNoSquare if the game is over.

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+// The most moves a position can have: every empty square of a board that holds at least one disc
+// of each side (positions from outside need not be reachable in a game).
+constexpr int kMaxMoves = 62;
+
 struct Position {
     Bitboard player = 0;   // discs of the side to move
     Bitboard opponent = 0; // discs of the other side

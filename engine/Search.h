@@ -1,6 +1,6 @@
 // The engine's search: iterative deepening with alpha-beta (principal-variation search) over a
-// transposition table, under a budget of time, depth or nodes; the exact endgame solver takes over
-// once the position is small enough to solve in the time given.
+// transposition table, under a budget of time, depth or nodes and the caller's stop; the exact
+// endgame solver takes over once the position is small enough to solve in the time left.
 #pragma once
 
 #include "Position.h"
@@ -16,15 +16,19 @@ struct SearchLimits {
     int depth = 0;           // deepest iteration; 0: no limit but the others
     std::uint64_t nodes = 0; // stop after about this many nodes; 0: no limit
     double seconds = 0;      // time for this move; 0: no limit
-    // Solve exactly from this many empty squares down (0: never). With a time budget the search
-    // also solves earlier when it expects the solve to fit in the time.
+    // Solve exactly from this many empty squares down (0: never), once the midgame search has
+    // a move to fall back on and the solve is expected to fit the budget left (MoveTime.h).
     int solveEmpties = 20;
+    // The caller's stop: polled, never cleared by the search. Raised before, during or after the
+    // start of Think, it makes Think return as soon as it can with its best move yet.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct SearchResult {
     int move = kNoSquare;    // best move; kPassMove if the side to move must pass; kNoSquare if
                              // the game is over
-    int score = 0;           // in score units (Evaluation.h), for the side to move
+    int score = 0;           // in score units (Evaluation.h), for the side to move; after a proof
+                             // of win or draw alone, a bound of that sign
     bool exact = false;      // the score is the exact final disc difference (times kScorePerDisc)
     int depth = 0;           // last iteration completed
     std::uint64_t nodes = 0; // positions visited
@@ -42,9 +46,6 @@ public:
     // Finds a move for the side to move. With only a depth or node limit the result depends on
     // the position and the limits alone (and what Clear() last reset), so tests can compare it.
     SearchResult Think(const Position& p, const SearchLimits& limits);
-
-    // Asks a running Think, from any thread, to return as soon as it can with its best move yet.
-    void Stop();
 
     // Forgets everything learned from earlier searches (a new game).
     void Clear();

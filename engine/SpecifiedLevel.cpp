@@ -13,7 +13,11 @@ void ToGameBoard(const Position& p, Board& board) {
         }
 }
 
-int SpecifiedLevelMove(const Position& p, int depth, Strategy strategy) {
+Strategy ToGameStrategy(LevelStrategy strategy) {
+    return strategy == LevelStrategy::Mobility ? Strategy::Mobility : Strategy::Positional;
+}
+
+int SpecifiedLevelMove(const Position& p, int depth, LevelStrategy strategy) {
     if (!LegalMoves(p))
         return LegalMoves(p.opponent, p.player) ? kPassMove : kNoSquare;
     // The record as the window has it when the computer is to move: its board, its turn and its
@@ -22,7 +26,7 @@ int SpecifiedLevelMove(const Position& p, int depth, Strategy strategy) {
     ToGameBoard(p, game.m_board);
     game.m_nTurn = kCpu;
     game.SetMaxDepth(depth);
-    game.SelectStrategy(strategy);
+    game.SelectStrategy(ToGameStrategy(strategy));
     Board before;
     std::memcpy(before, game.m_board, sizeof before);
     if (!game.Minimax(kCpu, 0, 0, -1))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameState.h"
+#include "Player.h"
 #include "Position.h"
 
 namespace engine {
@@ -11,7 +12,10 @@ namespace engine {
 // The move the game's search makes for the side to move at the given depth (kDepthEasy,
 // kDepthMedium or kDepthHard) and strategy; kPassMove if that side has no move, kNoSquare if the
 // game is over.
-int SpecifiedLevelMove(const Position& p, int depth, Strategy strategy);
+int SpecifiedLevelMove(const Position& p, int depth, LevelStrategy strategy);
+
+// The game's name for a strategy.
+Strategy ToGameStrategy(LevelStrategy strategy);
 
 // The game's board with the side to move as the computer (kCpu) and the other side as the human.
 void ToGameBoard(const Position& p, Board& board);

@@ -8,14 +8,14 @@
 
 namespace {
 
-int Solve() {
+int Solve(const engine::SolveLimits& limits) {
     bool allGood = true;
     std::string line;
     for (int number = 1; std::getline(std::cin, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
         std::string answer;
-        allGood = engine::SolveLine(line, number, answer) && allGood;
+        allGood = engine::SolveLine(line, number, limits, answer) && allGood;
         std::cout << answer << std::endl;
     }
     return allGood ? 0 : 1;
@@ -42,5 +42,5 @@ int main(int argc, char** argv) {
         std::cout << engine::kEngineUsage;
         return 0;
     }
-    return options.solve ? Solve() : SpeakGtp(options.player);
+    return options.solve ? Solve(options.solveLimits) : SpeakGtp(options.player);
 }

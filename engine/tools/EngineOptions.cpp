@@ -24,10 +24,12 @@ Vorela's Reversi engine. Without --solve it speaks GTP version 2 on standard inp
                       ..., h8 (X black, O white, - or . empty), a space, the side to move (X or O);
                       answer each with "<best move> <exact score> <nodes> <seconds>", the score
                       for the side to move ("pass" where it has no move), or with
-                      "error: line N: ..." for a malformed line; blank lines are skipped
+                      "error: line N: ..." for a malformed line; blank lines are skipped;
+                      --nodes and --time limit each line (default 60 seconds), which then may
+                      answer "unsolved <nodes> <seconds>"
   --help              this text
 
-Exit status: 0; 1 after --solve if any line was malformed; 2 for a bad option.
+Exit status: 0; 1 after --solve if any line was malformed or unsolved; 2 for a bad option.
 )";
 
 namespace {
@@ -111,6 +113,9 @@ bool ParseEngineOptions(const std::vector<std::string>& args, EngineOptions& opt
             return false;
         }
     }
+    options.solveLimits.nodes = options.player.nodes;
+    if (options.player.paceGiven)
+        options.solveLimits.seconds = options.player.pace;
     if (strategyGiven && options.player.level == Level::Mestre) {
         error = "--strategy is for the levels facil, medio and dificil";
         return false;

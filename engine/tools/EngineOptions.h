@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Player.h"
+#include "SolveLine.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@ namespace engine {
 
 struct EngineOptions {
     PlayerSettings player;
-    bool solve = false; // solve positions from standard input instead of speaking GTP
+    bool solve = false;      // solve positions from standard input instead of speaking GTP
+    SolveLimits solveLimits; // each line's, from --nodes and --time
     bool help = false;
 };
 

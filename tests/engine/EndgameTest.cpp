@@ -1,4 +1,5 @@
-// The endgame solver against a plain negamax over whole game trees, and its stop flag.
+// The endgame solver against a plain negamax over whole game trees, its proof of win, loss or
+// draw, and its stop flag.
 #include "Endgame.h"
 
 #include "RandomPosition.h"
@@ -59,6 +60,26 @@ TEST(Endgame, BestMoveIsAsGoodAsEveryOtherMoveAtFourteenEmpties) {
         }
         if (LegalMoves(p)) {
             EXPECT_EQ(solved.score, best) << "case " << i << ": " << BoardText(p, true);
+        }
+    }
+}
+
+// The proof of win, loss or draw alone: the sign of the exact score, and where the side to move
+// can win or draw, a move that does.
+TEST(Endgame, WinLossDrawHasTheExactScoresSignAndAMoveThatKeepsIt) {
+    std::mt19937 random(17);
+    for (int i = 0; i < 16; ++i) {
+        const Position p = RandomPosition(random, 10 + i % 5);
+        const int exact = SolveExact(p).score;
+        SolveOptions options;
+        options.winLossDraw = true;
+        const SolveResult proved = Solve(p, options);
+        ASSERT_TRUE(proved.completed && proved.winLossDraw);
+        const auto sign = [](int score) { return (score > 0) - (score < 0); };
+        EXPECT_EQ(sign(proved.score), sign(exact)) << "case " << i << ": " << BoardText(p, true);
+        if (exact >= 0 && proved.move >= 0 && proved.move < 64) {
+            EXPECT_EQ(sign(-SolveExact(PlayMove(p, proved.move)).score), sign(exact))
+                << "case " << i;
         }
     }
 }

@@ -38,12 +38,24 @@ TEST(SolveLine, AnswersMoveScoreNodesAndSeconds) {
     const std::regex answerFormat(R"(([a-h][1-8]|pass) -?\d+ \d+ \d+\.\d{3})");
     for (const Case& c : cases) {
         std::string answer;
-        EXPECT_TRUE(SolveLine(c.line, 4, answer)) << c.name << ": " << answer;
+        EXPECT_TRUE(SolveLine(c.line, 4, SolveLimits{}, answer)) << c.name << ": " << answer;
         EXPECT_TRUE(std::regex_match(answer, answerFormat)) << c.name << ": " << answer;
         EXPECT_EQ(answer.substr(0, std::string(c.moveAndScore).size() + 1),
                   std::string(c.moveAndScore) + " ")
             << c.name;
     }
+}
+
+// A line is solved within its limits: from the start of the game no solve would ever end.
+TEST(SolveLine, StopsAtItsLimitsUnsolved) {
+    const std::string start = "---------------------------OX------XO--------------------------- X";
+    const std::regex unsolvedFormat(R"(unsolved \d+ \d+\.\d{3})");
+    for (const SolveLimits limits : {SolveLimits{100000, 0}, SolveLimits{0, 0.05}}) {
+        std::string answer;
+        EXPECT_FALSE(SolveLine(start, 1, limits, answer)) << answer;
+        EXPECT_TRUE(std::regex_match(answer, unsolvedFormat)) << answer;
+    }
+    EXPECT_GT(SolveLimits{}.seconds, 0); // the default has a limit too
 }
 
 TEST(SolveLine, NamesTheLineAndWhatIsWrongWithIt) {
@@ -69,7 +81,7 @@ TEST(SolveLine, NamesTheLineAndWhatIsWrongWithIt) {
     };
     for (const Case& c : cases) {
         std::string answer;
-        EXPECT_FALSE(SolveLine(c.line, 3, answer)) << c.name;
+        EXPECT_FALSE(SolveLine(c.line, 3, SolveLimits{}, answer)) << c.name;
         EXPECT_EQ(answer, c.error) << c.name;
     }
 }
@@ -121,12 +133,23 @@ TEST(EngineOptions, ReadsEachOptionAndRefusesBadOnes) {
                                     "0.5", "--depth", "8", "--nodes", "100000"},
                                    options, error));
     EXPECT_EQ(options.player.level, Level::Dificil);
-    EXPECT_EQ(options.player.strategy, Strategy::Mobility);
+    EXPECT_EQ(options.player.strategy, LevelStrategy::Mobility);
     EXPECT_DOUBLE_EQ(options.player.pace, 0.5);
     EXPECT_TRUE(options.player.paceGiven);
     EXPECT_EQ(options.player.depth, 8);
     EXPECT_EQ(options.player.nodes, 100000u);
     EXPECT_FALSE(options.solve);
+
+    // With --solve, --nodes and --time limit each line.
+    EngineOptions solving;
+    ASSERT_TRUE(
+        ParseEngineOptions({"--solve", "--nodes", "5000", "--time", "2.5"}, solving, error));
+    EXPECT_EQ(solving.solveLimits.nodes, 5000u);
+    EXPECT_DOUBLE_EQ(solving.solveLimits.seconds, 2.5);
+    EngineOptions byDefault;
+    ASSERT_TRUE(ParseEngineOptions({"--solve"}, byDefault, error));
+    EXPECT_EQ(byDefault.solveLimits.nodes, 0u);
+    EXPECT_DOUBLE_EQ(byDefault.solveLimits.seconds, kDefaultSolveSeconds);
 }
 
 } // namespace

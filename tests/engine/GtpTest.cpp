@@ -290,7 +290,7 @@ TEST(Gtp, PlaysWholeGamesByGenmoveAndUndoesThem) {
 
 // The window's search, set up as the window sets it up: the computer to move on the game board,
 // its level and strategy, then Minimax from the root; its move is the square it filled.
-int WindowMove(const Position& p, int depth, Strategy strategy) {
+int WindowMove(const Position& p, int depth, LevelStrategy strategy) {
     GameState window;
     const std::string text = BoardText(p, true);
     for (int square = 0; square < 64; ++square)
@@ -299,7 +299,7 @@ int WindowMove(const Position& p, int depth, Strategy strategy) {
                                                                                 : kEmpty;
     window.m_nTurn = kCpu;
     window.SetMaxDepth(depth);
-    window.SelectStrategy(strategy);
+    window.SelectStrategy(ToGameStrategy(strategy));
     Board before;
     std::memcpy(before, window.m_board, sizeof before);
     if (!window.Minimax(kCpu, 0, 0, -1))
@@ -333,7 +333,8 @@ TEST(Gtp, GameLevelsPlayAsTheWindow) {
             p = PlayMove(p, square);
         }
         for (const Level& level : levels)
-            for (const Strategy strategy : {Strategy::Positional, Strategy::Mobility}) {
+            for (const LevelStrategy strategy :
+                 {LevelStrategy::Positional, LevelStrategy::Mobility}) {
                 const std::string name = std::string(level.name) + " " + StrategyName(strategy);
                 GtpSession session;
                 PlayLine(session, line);

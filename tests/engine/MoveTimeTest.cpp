@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace engine;
@@ -68,6 +70,51 @@ TEST(MoveTime, ClockCountsTheTimeSpentIntoByoYomi) {
         EXPECT_NEAR(clock.timeLeft, c.timeLeft, 1e-9) << c.name;
         EXPECT_EQ(clock.stonesLeft, c.stonesLeft) << c.name;
     }
+}
+
+// time_left reports a clock; it does not set one up. Reported to a clock without limits (GTP's "no
+// time limits", or no time_settings at all), the time must not start to count.
+TEST(MoveTime, ReportedTimeKeepsAClockWithoutLimitsUnlimited) {
+    struct Case {
+        const char* name;
+        PlayerClock clock;
+        bool limited;
+    };
+    const Case cases[] = {
+        {"no time settings", PlayerClock{}, false},
+        {"GTP's no time limits", PlayerClock::FromSettings(0, 5, 0), false},
+        {"main time", PlayerClock::FromSettings(600, 0, 0), true},
+    };
+    for (const Case& c : cases) {
+        PlayerClock clock = c.clock;
+        clock.Report(0.5, 0);
+        EXPECT_EQ(clock.limited, c.limited) << c.name;
+        EXPECT_NEAR(PlanMoveTime(clock, 40).budget, c.limited ? kMinimumMoveSeconds : 1.0, 1e-9)
+            << c.name;
+        clock.Report(20, 4);
+        EXPECT_EQ(clock.stonesLeft, 4) << c.name;
+        EXPECT_NEAR(clock.timeLeft, 20, 1e-9) << c.name;
+    }
+}
+
+// Within a move: another iteration while less than half the budget is spent; the solve when its
+// estimate fits a share of what is left.
+TEST(MoveTime, IteratesAndSolvesAsTheBudgetLeftAllows) {
+    EXPECT_TRUE(StartNextIteration(0.1, 1.0));
+    EXPECT_TRUE(StartNextIteration(0.49, 1.0)); // may not finish: the deadline ends it
+    EXPECT_FALSE(StartNextIteration(0.5, 1.0));
+    EXPECT_TRUE(StartNextIteration(0.2, 0.5));
+    EXPECT_FALSE(StartNextIteration(0.3, 0.5));
+
+    const double unlimited = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(SolveFits(20, {unlimited, unlimited}));
+    EXPECT_TRUE(SolveFits(12, {unlimited, 0.1}));
+    EXPECT_FALSE(SolveFits(24, {unlimited, 1.0}));
+    EXPECT_FALSE(
+        SolveFits(20, {EstimatedSolveNodes(20), unlimited})); // the whole of it is too tight
+    EXPECT_TRUE(SolveFits(20, {2 * EstimatedSolveNodes(20), unlimited}));
+    EXPECT_FALSE(SolveFits(16, {0, unlimited})); // a spent budget, no wrap-around
+    EXPECT_LT(EstimatedSolveNodes(16), EstimatedSolveNodes(17));
 }
 
 } // namespace

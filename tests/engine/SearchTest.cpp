@@ -1,13 +1,16 @@
 // The engine's search: exact where it sees the end, deterministic under a depth or node budget,
-// and stoppable from another thread with a legal move in hand.
+// stopped by its caller's stop whenever that is raised, with a legal move in hand, and never left
+// with less than its midgame search found when a solve runs out.
 #include "Endgame.h"
 #include "Evaluation.h"
+#include "MoveTime.h"
 #include "Search.h"
 
 #include "RandomPosition.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <thread>
 #include <vector>
@@ -33,6 +36,7 @@ TEST(Search, SearchedToTheEndItAgreesWithTheSolver) {
         const int exact = SolveExact(p).score;
         EXPECT_EQ(result.score, exact * kScorePerDisc)
             << "case " << i << ": " << BoardText(p, true);
+        EXPECT_TRUE(result.exact) << "case " << i;
         EXPECT_EQ(-SolveExact(PlayMove(p, result.move)).score, exact) << "case " << i;
     }
 }
@@ -89,20 +93,91 @@ TEST(Search, PassesAndFinishedGames) {
     }
 }
 
-TEST(Search, StopFromAnotherThreadLeavesALegalMove) {
+// The caller's stop, raised before the search starts or while it runs: the search returns with a
+// legal move (its first iteration always finishes), and the stop stays raised.
+TEST(Search, CallersStopEndsTheSearchWheneverItIsRaised) {
     std::mt19937 random(9);
     const Position p = RandomPosition(random, 36);
-    Searcher searcher(4);
-    SearchResult result;
-    std::thread thinker([&] {
-        SearchLimits limits; // no budget: only the stop ends it
-        limits.solveEmpties = 0;
-        result = searcher.Think(p, limits);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    searcher.Stop();
-    thinker.join();
-    EXPECT_TRUE(LegalMoves(p) & SquareBit(result.move));
+    for (const bool beforeTheStart : {true, false}) {
+        const char* name = beforeTheStart ? "raised before the start" : "raised while it runs";
+        std::atomic<bool> stop{beforeTheStart};
+        Searcher searcher(4);
+        SearchResult result;
+        std::thread thinker([&] {
+            SearchLimits limits;
+            limits.nodes = 50000000; // a few seconds: only there to end a search the stop missed
+            limits.solveEmpties = 0;
+            limits.stop = &stop;
+            result = searcher.Think(p, limits);
+        });
+        if (!beforeTheStart) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            stop = true;
+        }
+        thinker.join();
+        EXPECT_TRUE(LegalMoves(p) & SquareBit(result.move)) << name;
+        EXPECT_LT(result.nodes, 50000000u) << name;
+        EXPECT_TRUE(stop) << name;
+        if (beforeTheStart) {
+            EXPECT_EQ(result.depth, 1) << name;
+        }
+    }
+}
+
+// A budget spent by the first iteration alone: the search stops there, and neither starts another
+// iteration nor a solve (the nodes left were once taken as limit - spent, which wrapped around).
+TEST(Search, ABudgetSpentByTheFirstIterationEndsThere) {
+    std::mt19937 random(12);
+    const Position p = RandomPosition(random, 12);
+    SearchLimits depthOne;
+    depthOne.depth = 1;
+    depthOne.solveEmpties = 0;
+    const SearchResult first = Searcher(4).Think(p, depthOne);
+    SearchLimits oneNode;
+    oneNode.nodes = 1;
+    const SearchResult result = Searcher(4).Think(p, oneNode);
+    EXPECT_EQ(result.depth, 1);
+    EXPECT_EQ(result.nodes, first.nodes);
+    EXPECT_EQ(result.move, first.move);
+}
+
+// A solve that runs out of its budget leaves the move of the midgame search in place, searched as
+// deep as it went before the hand-over, never the move of a one-ply search. The budget lets the
+// midgame search reach the hand-over and gives the solve twice its estimate: the solve is tried,
+// and this position's takes more.
+TEST(Search, SolveThatRunsOutKeepsTheMidgameMove) {
+    std::mt19937 random(3);
+    const Position p = RandomPosition(random, 16); // its solve takes about a million nodes
+    SearchLimits midgame;
+    midgame.depth = kDepthBeforeSolving;
+    midgame.solveEmpties = 0;
+    const SearchResult beforeSolving = Searcher(4).Think(p, midgame);
+    SearchLimits limits;
+    limits.nodes = beforeSolving.nodes + static_cast<std::uint64_t>(2 * EstimatedSolveNodes(16));
+    limits.solveEmpties = 16;
+    const SearchResult result = Searcher(4).Think(p, limits);
+    ASSERT_FALSE(result.exact) << "the solve fitted: the test needs a harder position";
+    EXPECT_EQ(result.depth, kDepthBeforeSolving);
+    EXPECT_EQ(result.move, beforeSolving.move);
+    EXPECT_EQ(result.score, beforeSolving.score);
+}
+
+// A position with more moves than a game is likely to reach (34): the move lists of the search
+// and of the solver hold them all.
+TEST(Search, PositionWithThirtyFourMoves) {
+    ParsedPosition parsed;
+    std::string error;
+    ASSERT_TRUE(ParsePositionLine(
+        "-----XX--OO-OXO--OX-OX---XX-O-X-XO--X-O---XX-OOX-OOOXXO--------- X", parsed, error));
+    const Position& p = parsed.position;
+    ASSERT_EQ(PopCount(LegalMoves(p)), 34);
+    SearchLimits limits;
+    limits.nodes = 200000;
+    limits.solveEmpties = 64;
+    EXPECT_TRUE(LegalMoves(p) & SquareBit(Searcher(4).Think(p, limits).move));
+    SolveOptions options;
+    options.shouldStop = [](std::uint64_t nodes) { return nodes >= 200000; };
+    EXPECT_FALSE(Solve(p, options).completed);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The engine program as a process: a short GTP exchange over its pipes, a short --solve input, a
-# bad option. Natively (ctest) and under Wine (tests/e2e), where the runner goes before the program.
+# The engine program as a process: a short GTP exchange over its pipes, short --solve inputs (one
+# stopped by its budget), a bad option. Natively (ctest) and under Wine (tests/e2e), where the
+# runner goes before the program.
 #
 #   engine_program_test.sh PROGRAM [RUNNER...]
 set -euo pipefail
@@ -43,6 +44,15 @@ status=$?
 set -e
 expect "--solve answers" "$solve" "h2 0 [0-9]+ [0-9]+\.[0-9]{3}${nl}error: line 2: the board has 4 squares, not 64${nl}pass 10 [0-9]+ [0-9]+\.[0-9]{3}"
 expect "--solve status after a bad line" "$status" 1
+
+# 34 moves for the side to move, and a line stopped at its node budget.
+set +e
+limited=$(printf '%s\n' '-----XX--OO-OXO--OX-OX---XX-O-X-XO--X-O---XX-OOX-OOOXXO--------- X' |
+    run --solve --nodes 100000)
+status=$?
+set -e
+expect "--solve within a node budget" "$limited" "unsolved [0-9]+ [0-9]+\.[0-9]{3}"
+expect "--solve status after an unsolved line" "$status" 1
 
 set +e
 "${runner[@]}" "$program" --depth 0 </dev/null >/dev/null 2>&1

@@ -1,7 +1,9 @@
 // The fuzz target over the position lines of vorela-engine --solve: whatever the line, the parser
-// either says what is wrong or gives a position whose text reads back the same; a position small
-// enough to solve at once is solved and answered in the program's format.
+// either says what is wrong or gives a position whose text reads back the same; every position is
+// solved and searched under a small node budget (whatever its number of moves), the solve answered
+// in the program's format and the search with a legal move.
 #include "Position.h"
+#include "Search.h"
 #include "SolveLine.h"
 
 #include <cstddef>
@@ -11,6 +13,9 @@
 #include <string>
 
 namespace {
+
+// A few milliseconds of work for any position, without a clock: the same run every time.
+const engine::SolveLimits kBudget{5000, 0};
 
 void Check(bool condition, const char* what, const std::string& line) {
     if (condition)
@@ -28,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine::ParsePositionLine(line, parsed, error)) {
         Check(!error.empty(), "refused without a reason", line);
         std::string answer;
-        Check(!engine::SolveLine(line, 1, answer) && answer == "error: line 1: " + error,
+        Check(!engine::SolveLine(line, 1, kBudget, answer) && answer == "error: line 1: " + error,
               "--solve answers a refused line otherwise", line);
         return 0;
     }
@@ -40,10 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(engine::ParsePositionLine(text, again, error) && again.position == p &&
               again.blackToMove == parsed.blackToMove,
           "the position's text does not read back the same", line);
-    if (p.EmptyCount() <= 8) {
-        std::string answer;
-        Check(engine::SolveLine(line, 1, answer), "a position that parses is not solved", line);
-        Check(answer.find(' ') != std::string::npos, "a solution without its score", line);
+    std::string answer;
+    const bool solved = engine::SolveLine(line, 1, kBudget, answer);
+    Check(solved || answer.rfind("unsolved ", 0) == 0, "a position that parses is refused", line);
+    Check(answer.find(' ') != std::string::npos, "an answer without its score or nodes", line);
+    if (engine::LegalMoves(p)) {
+        engine::Searcher searcher(1);
+        engine::SearchLimits limits;
+        limits.nodes = kBudget.nodes;
+        const int move = searcher.Think(p, limits).move;
+        Check(move >= 0 && move < 64 && (engine::LegalMoves(p) & engine::SquareBit(move)),
+              "the search answers no legal move", line);
     }
     return 0;
 }
