@@ -20,12 +20,15 @@ import hashlib
 import http.server
 import os
 import re
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import zipfile
 
@@ -58,7 +61,7 @@ HELPER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "helper
 
 # The installer's and the uninstaller's own exit statuses (Vorela.nsi).
 EXIT_GAME_OPEN = 3
-EXIT_NOT_REMOVED = 4
+EXIT_FILE_HELD = 4
 EXIT_FOLDER_REFUSED = 5
 BOM = b"\xef\xbb\xbf"
 # A publisher with letters outside ASCII, for installers made by the tests.
@@ -817,19 +820,33 @@ class InstallerTest(WineTest):
         return make_release(folder, newer, ACCENTED_PUBLISHER), newer
 
     def uninstall_and_restart(self, folder=INSTALL_DIR):
-        """Runs the entry's QuietUninstallString as Windows would: the game's files and its
-        shortcut are gone when it ends. Then waits for the copy of the uninstaller in %TEMP% to
-        remove the uninstaller, `folder` and the entry, and restarts Wine, which deletes that
-        copy."""
+        """Runs the entry's QuietUninstallString as Windows would: when it ends, everything is
+        removed. Then restarts Wine, which deletes the uninstaller's own file that Windows could
+        not delete while it ran."""
         self.assertEqual(self.uninstall(), 0, "silent uninstall")
-        self.assertFalse(os.path.exists(os.path.join(unix_path(folder), "Vorela.exe")),
-                         "Vorela.exe after the uninstaller has ended")
-        self.assertFalse(os.path.exists(unix_path(SHORTCUT)), "shortcut after the uninstaller")
-        wait_for("the uninstaller to remove the program's folder and its entry",
-                 lambda: not os.path.exists(unix_path(folder))
-                 and ENTRY_KEY not in self.entries(), 60, interval=0.5)
+        self.assert_uninstalled(folder)
         status, out = self.wine("wineboot", "-r")
         self.assertEqual(status, 0, "restart: " + out)
+
+    def assert_uninstalled(self, folder=INSTALL_DIR):
+        """Nothing of the install in `folder` is left, nor does anything of the uninstaller run."""
+        self.assertFalse(os.path.exists(unix_path(folder)), "the program's folder")
+        self.assertFalse(os.path.exists(unix_path(SHORTCUT)), "the shortcut")
+        self.assertNotIn(ENTRY_KEY, self.entries(), "the entry")
+        self.assertFalse(self.running("Desinstalar.exe"), "an uninstaller still runs")
+
+    def assert_whole_install(self, folder=INSTALL_DIR):
+        """The release's program and uninstaller in `folder`, its shortcut, and one entry that
+        names them."""
+        self.assertEqual(self.installed_files(folder), ["Desinstalar.exe", "Vorela.exe"])
+        with open(os.path.join(unix_path(folder), "Vorela.exe"), "rb") as installed:
+            self.assertEqual(installed.read(), zip_member("Vorela.exe"), "the installed program")
+        named = [k for k, v in self.entries().items() if v.get("DisplayName") == "Vorela"]
+        self.assertEqual(named, [ENTRY_KEY], "one entry")
+        entry = self.entries()[ENTRY_KEY]
+        self.assertEqual(entry["InstallLocation"], folder)
+        self.assertEqual(entry["QuietUninstallString"], '"%s\\Desinstalar.exe" /S' % folder)
+        self.assertTrue(os.path.isfile(unix_path(SHORTCUT)), "Start-menu shortcut")
 
     def assert_nothing_left(self):
         files, keys, mentions = self.snapshot()
@@ -858,8 +875,8 @@ class InstallTest(InstallerTest):
             "Publisher": PUBLISHER,
             "DisplayIcon": INSTALL_DIR + r"\Vorela.exe,0",
             "InstallLocation": INSTALL_DIR,
-            "UninstallString": '"%s" _?=%s' % (uninstaller, INSTALL_DIR),
-            "QuietUninstallString": '"%s" /S _?=%s' % (uninstaller, INSTALL_DIR),
+            "UninstallString": '"%s"' % uninstaller,
+            "QuietUninstallString": '"%s" /S' % uninstaller,
             "NoModify": 1,
             "NoRepair": 1,
         })
@@ -913,7 +930,7 @@ class InstallTest(InstallerTest):
         that all users and the elevated uninstaller start: the silent installer installs nothing
         there and says why in its status."""
         for folder in [r"C:\Jogos\Vorela", r"C:\Program Files\..\Jogos\Vorela",
-                       r"C:\Program Files\.\Vorela", r"C:\Program Files",
+                       r"C:/Program Files/../Jogos/Vorela/", r"C:\Program Files",
                        r"C:\Program Files (x86)\Vorela", r"C:\Program Filesx\Vorela"]:
             with self.subTest(folder=folder):
                 self.assertEqual(self.install_into(os.path.join(PACKAGES, SETUP), folder),
@@ -921,16 +938,148 @@ class InstallTest(InstallerTest):
                 self.assertFalse(os.path.exists(os.path.join(unix_path(folder), "Vorela.exe")))
         self.assert_nothing_left()
 
+    def test_program_folder_in_every_spelling_windows_accepts(self):
+        """Forward slashes, a backslash at the end, "." and ".." parts and an 8.3 name spell the
+        same folder inside Program Files: the game is installed there, under its entry as Windows
+        names it."""
+        setup = os.path.join(PACKAGES, SETUP)
+        short = self.short_path(r"C:\Program Files")
+        self.assertNotEqual(short, r"C:\Program Files", "an 8.3 name")
+        for spelling in [INSTALL_DIR + "\\", INSTALL_DIR.replace("\\", "/"),
+                         r"C:\Program Files\.\Vorela", r"C:\Program Files\Jogos\..\Vorela",
+                         short + r"\Vorela"]:
+            with self.subTest(folder=spelling):
+                self.assertEqual(self.install_into(setup, spelling), 0, "exit status")
+                self.assert_whole_install()
+                self.assertEqual(self.uninstall(), 0, "uninstall")
+                self.assert_uninstalled()
+        self.assertEqual(self.wine("wineboot", "-r")[0], 0, "restart")
+        self.assert_nothing_left()
+
+    def short_path(self, path):
+        """The 8.3 form of `path`, as Windows gives it."""
+        request = self.helper_file("short.txt", path)
+        self.assertEqual(self.wine(self.helper, "short", request)[0], 0, "helper short")
+        with open(os.path.join(self.helper_dir, "short.txt.short"), encoding="utf-16-le") as out:
+            return out.read()
+
+    def test_another_folder_over_an_installed_game_is_refused(self):
+        """Two installs under one entry would leave one without an uninstaller, and the other's
+        uninstaller would remove the entry: another folder is refused with its status while the
+        game is installed, and nothing changes."""
+        setup = os.path.join(PACKAGES, SETUP)
+        self.install(setup)
+        installed = self.installed()
+        other = r"C:\Program Files\Outra Pasta\Vorela"
+        self.assertEqual(self.install_into(setup, other), EXIT_FOLDER_REFUSED, "exit status")
+        self.assertFalse(os.path.exists(unix_path(other)), "the other folder")
+        self.assertEqual(self.installed(), installed)
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+    def test_upgrade_that_cannot_write_leaves_the_installed_version(self):
+        """The drive fills up while the upgrade writes the new program (a limit on the size of the
+        files the installer may write stands in for the full drive): the installer says it failed,
+        and the installed version stays whole under its entry."""
+        with tempfile.TemporaryDirectory(prefix="vorela-newer-") as folder:
+            newer_setup, _ = self.newer_installer(folder)
+            self.install(os.path.join(PACKAGES, SETUP))
+            installed = self.installed()
+            limit = 512 * 1024  # the program's size is several times that
+
+            def small_drive():
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a failed write, not a killed process
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+            out = subprocess.run(["wine", newer_setup, "/S"], env=self.session.env,
+                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=120,
+                                 preexec_fn=small_drive)
+            self.assertNotIn(out.returncode, [0, EXIT_GAME_OPEN, EXIT_FILE_HELD], "exit status")
+            self.assertEqual(self.installed(), installed, "the installed version")
+        self.assert_whole_install()
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+    def test_uninstall_is_finished_when_it_ends_and_an_install_may_follow_at_once(self):
+        """As package managers and scripts do: a silent uninstall, then at once an install of the
+        same release. Started by the entry's QuietUninstallString or directly, nothing of the old
+        install is left when the uninstaller ends and nothing of it still runs; the install that
+        follows is whole."""
+        setup = os.path.join(PACKAGES, SETUP)
+        uninstaller = INSTALL_DIR + r"\Desinstalar.exe"
+        for started, run in [("by the entry", self.uninstall),
+                             ("directly", lambda: self.wine(uninstaller, "/S")[0])]:
+            with self.subTest(started=started):
+                self.install(setup)
+                self.assertEqual(run(), 0, "uninstall")
+                self.assert_uninstalled()
+                self.install(setup)
+                time.sleep(2)  # what an uninstaller's leftover would have done by now
+                self.assert_whole_install()
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+    def test_uninstall_wizard_with_long_waits_leaves_nothing(self):
+        """The player uninstalls from Apps (the entry's UninstallString, with its questions) and
+        answers each with Enter after a long wait, reading the last one for 25 seconds: when it
+        shows, everything is removed already; nothing comes back and nothing stays."""
+        self.install(os.path.join(PACKAGES, SETUP))
+        installed = self.installed()
+        command = self.helper_file("wizard.txt", self.entries()[ENTRY_KEY]["UninstallString"])
+        wizard = subprocess.Popen(["wine", self.helper, "run", command], env=self.session.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(10)  # the question, unanswered
+            self.assertIsNone(wizard.poll(), "the wizard waits for the player")
+            self.assertEqual(self.installed(), installed, "before the player has answered")
+            self.session.xdotool("key", "Return")
+            wait_for("the game's files to be removed",
+                     lambda: not os.path.exists(unix_path(INSTALL_DIR)), 60, interval=0.5)
+            wait_for("the entry to be removed", lambda: ENTRY_KEY not in self.entries(), 30,
+                     interval=0.5)
+            time.sleep(25)  # the player reads the last page
+            self.assertIsNone(wizard.poll(), "the last page waits for the player")
+            self.assertFalse(os.path.exists(unix_path(INSTALL_DIR)), "the program's folder")
+            self.session.xdotool("key", "Return")
+            self.assertEqual(wizard.wait(timeout=60), 0, "exit status")
+        finally:
+            if wizard.poll() is None:
+                wizard.kill()
+                wizard.wait()
+        self.assert_uninstalled()
+        self.assertEqual(self.wine("wineboot", "-r")[0], 0, "restart")
+        self.assert_nothing_left()
+
+    def test_file_held_by_another_program_is_not_the_open_game(self):
+        """A virus scanner or a backup holds Vorela.exe so that nobody may write it: the installer
+        and the uninstaller change nothing and say so with a status of its own, not the one that
+        asks the player to close a game that is not running."""
+        setup = os.path.join(PACKAGES, SETUP)
+        self.install(setup)
+        installed = self.installed()
+        with self.holding(INSTALL_DIR + r"\Vorela.exe", share="lock"):
+            for what, run in [("uninstall", self.uninstall),
+                              ("install again", lambda: self.wine(setup, "/S")[0])]:
+                with self.subTest(what=what):
+                    self.assertEqual(run(), EXIT_FILE_HELD, "exit status")
+                    self.assertEqual(self.installed(), installed, "after the " + what)
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
     def test_open_game_stops_uninstall_and_upgrade_until_it_ends(self):
-        """A package manager's upgrade or uninstall while the player plays: nothing changes, and
-        the status says the game is open; once the game has ended, both go through."""
+        """A package manager's upgrade or uninstall while the player plays, and the uninstaller
+        started directly, as a script or a player would: nothing changes, and the status says the
+        game is open; once the game has ended, both go through."""
         with tempfile.TemporaryDirectory(prefix="vorela-newer-") as folder:
             newer_setup, newer = self.newer_installer(folder)
             self.install(os.path.join(PACKAGES, SETUP))
             installed = self.installed()
 
             def refused_while_open():
+                uninstaller = INSTALL_DIR + r"\Desinstalar.exe"
                 for what, run in [("uninstall", self.uninstall),
+                                  ("direct uninstall", lambda: self.wine(uninstaller, "/S")[0]),
                                   ("upgrade", lambda: self.wine(newer_setup, "/S")[0])]:
                     with self.subTest(what=what):
                         self.assertEqual(run(), EXIT_GAME_OPEN, "exit status")
@@ -944,40 +1093,29 @@ class InstallTest(InstallerTest):
         self.uninstall_and_restart()
         self.assert_nothing_left()
 
-    def test_uninstall_that_cannot_remove_a_file_keeps_the_entry(self):
+    def test_uninstall_that_cannot_remove_a_file_keeps_everything(self):
         """Another program holds a file open without letting it be deleted (as a virus scanner
-        might). Vorela.exe: the uninstaller removes nothing, says so in its status and keeps the
-        entry. Its own file: the game goes, and the entry stays with the uninstaller. Let go, the
-        uninstaller removes the rest."""
-        uninstaller = INSTALL_DIR + r"\Desinstalar.exe"
-        for held, status, left in [
-                ("Vorela.exe", EXIT_NOT_REMOVED, ["Desinstalar.exe", "Vorela.exe"]),
-                ("Desinstalar.exe", 0, ["Desinstalar.exe"])]:
+        might), Vorela.exe or the uninstaller's own: the uninstaller removes nothing, says so in
+        its status and keeps the entry. Let go, the uninstaller removes everything."""
+        for held in ["Vorela.exe", "Desinstalar.exe"]:
             with self.subTest(held=held):
                 self.install(os.path.join(PACKAGES, SETUP))
-                entry = self.entries()[ENTRY_KEY]
+                installed = self.installed()
                 with self.holding(INSTALL_DIR + "\\" + held):
-                    self.assertEqual(self.uninstall(), status, "exit status")
-                    # The copy that removes the uninstaller's file and the entry gives up after
-                    # 15 seconds.
-                    wait_for("the uninstaller's copy to end", lambda: not self.running(uninstaller),
-                             90, interval=1)
-                    self.assertEqual(self.installed_files(), left, "files left")
-                    self.assertEqual(os.path.isfile(unix_path(SHORTCUT)), held == "Vorela.exe",
-                                     "shortcut")
-                    self.assertEqual(self.entries().get(ENTRY_KEY), entry, "entry")
+                    self.assertEqual(self.uninstall(), EXIT_FILE_HELD, "exit status")
+                    self.assertEqual(self.installed(), installed, "files, shortcut and entry")
                 self.uninstall_and_restart()
                 self.assert_nothing_left()
 
     @contextlib.contextmanager
-    def holding(self, path):
-        """Has the helper hold the file `path` open, sharing reading and writing but not
-        deleting, for as long as the `with` block runs."""
+    def holding(self, path, share="hold"):
+        """Has the helper hold the file `path` open, sharing reading and writing ("hold") or
+        reading alone ("lock") but not deleting, for as long as the `with` block runs."""
         hold = self.helper_file("hold.txt", path)
         for mark in ["held", "release"]:
             if os.path.exists(os.path.join(self.helper_dir, "hold.txt." + mark)):
                 os.unlink(os.path.join(self.helper_dir, "hold.txt." + mark))
-        holder = subprocess.Popen(["wine", self.helper, "hold", hold], env=self.session.env,
+        holder = subprocess.Popen(["wine", self.helper, share, hold], env=self.session.env,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
         try:
