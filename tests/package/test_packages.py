@@ -55,6 +55,7 @@ ENTRY_KEY = UNINSTALL_KEY + r"\Vorela"
 
 PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
 MAKE_PACKAGES = os.path.join(PACKAGING, "make-packages.sh")
+WINGET_MANIFEST = os.path.join(PACKAGING, "winget-manifest.sh")
 NOTE = os.path.join(PACKAGING, "LEIA-ME.txt")  # the players' note as the repository keeps it
 # The tests' own small Windows program (runs a command line as written, holds a file open).
 HELPER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "helper.nsi")
@@ -602,10 +603,10 @@ class SigningTest(unittest.TestCase):
                 path, text = found[kind]
                 self.assertEqual(path, os.path.join(folder, identifier + name + ".yaml"))
                 self.assertIn("\n# yaml-language-server: $schema=https://aka.ms/winget-manifest.%s."
-                              "1.6.0.schema.json\n" % kind, text)
+                              "1.12.0.schema.json\n" % kind, text)
                 fields = yaml.safe_load(text)
                 self.assertEqual((fields["PackageIdentifier"], fields["PackageVersion"],
-                                  fields["ManifestVersion"]), (identifier, VERSION, "1.6.0"))
+                                  fields["ManifestVersion"]), (identifier, VERSION, "1.12.0"))
         self.assertEqual(version["DefaultLocale"], "pt-BR")
         self.assertEqual(installer["Installers"], [{
             "Architecture": "x64",
@@ -616,7 +617,9 @@ class SigningTest(unittest.TestCase):
                           installer["InstallerSwitches"]["Silent"]), ("nullsoft", "machine", "/S"))
         self.assertEqual(installer["InstallModes"], ["interactive", "silent", "silentWithProgress"])
         self.assertEqual(installer["ExpectedReturnCodes"], [
-            {"InstallerReturnCode": EXIT_GAME_OPEN, "ReturnResponse": "packageInUse"}])
+            {"InstallerReturnCode": EXIT_GAME_OPEN, "ReturnResponse": "packageInUse"},
+            {"InstallerReturnCode": EXIT_FILE_HELD, "ReturnResponse": "fileInUse"},
+            {"InstallerReturnCode": EXIT_FOLDER_REFUSED, "ReturnResponse": "invalidParameter"}])
         # The entry's version is the package's, and so left out.
         self.assertNotIn("DisplayVersion", installer["AppsAndFeaturesEntries"][0])
         self.assertEqual(locale["PackageLocale"], "pt-BR")
@@ -642,6 +645,144 @@ class SigningTest(unittest.TestCase):
                 self.assertIn(message, out.stdout + out.stderr)
                 self.assertEqual(sorted(os.listdir(folder)),
                                  ["SHA256SUMS", SETUP, ZIP] if status == 0 else [])
+
+
+# What winget's manifest format 1.12.0 asks of the fields the manifests hold
+# (https://aka.ms/winget-manifest.{version,installer,defaultLocale}.1.12.0.schema.json): the fields
+# each kind requires, lengths in letters, the allowed values and the patterns.
+IDENTIFIER_PART = r'[^.\s\\/:*?"<>|\x01-\x1f]{1,32}'
+SCHEMA_1_12 = {
+    "required": {
+        "version": ["PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType",
+                    "ManifestVersion"],
+        "installer": ["PackageIdentifier", "PackageVersion", "Installers", "ManifestType",
+                      "ManifestVersion"],
+        "defaultLocale": ["PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher",
+                          "PackageName", "License", "ShortDescription", "ManifestType",
+                          "ManifestVersion"],
+    },
+    "lengths": {"PackageIdentifier": (1, 128), "PackageVersion": (1, 128),
+                "Publisher": (2, 256), "PackageName": (2, 256), "License": (3, 512),
+                "Copyright": (3, 512), "ShortDescription": (3, 256), "Description": (3, 10000),
+                "Moniker": (1, 40), "ProductCode": (1, 255), "DisplayName": (1, 256)},
+    "values": {"InstallerType": {"msix", "msi", "appx", "exe", "zip", "inno", "nullsoft", "wix",
+                                 "burn", "pwa", "portable", "font"},
+               "Scope": {"user", "machine"},
+               "InstallModes": {"interactive", "silent", "silentWithProgress"},
+               "UpgradeBehavior": {"install", "uninstallPrevious", "deny"},
+               "ElevationRequirement": {"elevationRequired", "elevationProhibited",
+                                        "elevatesSelf"},
+               "Architecture": {"x86", "x64", "arm", "arm64", "neutral"},
+               "ReturnResponse": {"packageInUse", "packageInUseByApplication",
+                                  "installInProgress", "fileInUse", "missingDependency",
+                                  "diskFull", "insufficientMemory", "invalidParameter",
+                                  "noNetwork", "contactSupport", "rebootRequiredToFinish",
+                                  "rebootRequiredForInstall", "rebootInitiated",
+                                  "cancelledByUser", "alreadyInstalled", "downgrade",
+                                  "blockedByPolicy", "systemNotSupported", "custom"}},
+    "patterns": {"PackageIdentifier": r"%s(\.%s){1,7}" % (IDENTIFIER_PART, IDENTIFIER_PART),
+                 "PackageVersion": r'[^\\/:*?"<>|\x01-\x1f]+',
+                 "ManifestVersion": r"1\.12\.0",
+                 "DefaultLocale": r"[a-zA-Z]{2,3}(-[a-zA-Z]{1,8})*",
+                 "PackageLocale": r"[a-zA-Z]{2,3}(-[a-zA-Z]{1,8})*",
+                 "InstallerLocale": r"[a-zA-Z]{2,3}(-[a-zA-Z]{1,8})*",
+                 "InstallerSha256": r"[A-Fa-f0-9]{64}",
+                 "InstallerUrl": r"[Hh][Tt][Tt][Pp][Ss]?://.+",
+                 "ReleaseDate": r"\d{4}-\d{2}-\d{2}"},
+}
+
+
+def schema_faults(kind, fields):
+    """What in the manifest `fields` of `kind` breaks the format's rules, as text (none: [])."""
+    faults = ["%s: missing" % name for name in SCHEMA_1_12["required"][kind] if name not in fields]
+
+    def walk(value, name):
+        if isinstance(value, dict):
+            for key, inner in value.items():
+                walk(inner, key)
+        elif isinstance(value, list):
+            for inner in value:
+                walk(inner, name)
+        else:
+            text = str(value)
+            low, high = SCHEMA_1_12["lengths"].get(name, (0, 10 ** 6))
+            if not low <= len(text) <= high:
+                faults.append("%s: %d letters, not %d to %d" % (name, len(text), low, high))
+            allowed = SCHEMA_1_12["values"].get(name)
+            if allowed and text not in allowed:
+                faults.append("%s: %r is not an allowed value" % (name, text))
+            pattern = SCHEMA_1_12["patterns"].get(name)
+            if pattern and not re.fullmatch(pattern, text):
+                faults.append("%s: %r does not match %s" % (name, text, pattern))
+    walk(fields, None)
+    for code in fields.get("ExpectedReturnCodes", []):
+        if code["InstallerReturnCode"] == 0 or "ReturnResponse" not in code:
+            faults.append("ExpectedReturnCodes: %r" % code)
+    if fields.get("ManifestType") != kind:
+        faults.append("ManifestType: %r" % fields.get("ManifestType"))
+    return faults
+
+
+class ManifestTest(unittest.TestCase):
+    """winget's manifest, made from a stand-in installer without signing or Wine: its fields
+    against the rules of format 1.12.0, as far as they can be checked offline, for publishers in
+    any letters."""
+
+    def make(self, folder, publisher, **environment):
+        """Runs winget-manifest.sh on a stand-in installer; returns the finished process."""
+        installer = os.path.join(folder, SETUP)
+        with open(installer, "wb") as stand_in:
+            stand_in.write(b"MZ")
+        env = dict(os.environ, SOURCE_DATE_EPOCH="1700000000", LC_ALL="C")
+        env.pop("VORELA_WINGET_ID", None)
+        env.update(environment)
+        return subprocess.run(["bash", WINGET_MANIFEST, installer, VERSION, publisher,
+                               RELEASE_URL, os.path.join(folder, "winget")], env=env,
+                              capture_output=True, text=True)
+
+    def test_manifests_follow_format_1_12_0_for_publishers_in_any_letters(self):
+        """The community repository keeps a package's manifests under the first letter of its
+        identifier, lower-cased: "é" for "Ébano Jogos", a letter, not one byte of it."""
+        for publisher, letter, part in [(PUBLISHER, PUBLISHER[0].lower(), PUBLISHER.replace(" ", "")),
+                                        ("Ébano Jogos", "é", "ÉbanoJogos"),
+                                        (ACCENTED_PUBLISHER, "e", "EquipeAção&IrmãosÑandú")]:
+            with self.subTest(publisher=publisher), \
+                    tempfile.TemporaryDirectory(prefix="vorela-manifest-") as folder:
+                out = self.make(folder, publisher)
+                self.assertEqual(out.returncode, 0, out.stderr)
+                found = manifests(folder)
+                self.assertEqual(sorted(found), ["defaultLocale", "installer", "version"])
+                for kind, (path, text) in found.items():
+                    fields = yaml.safe_load(text)
+                    self.assertEqual(schema_faults(kind, fields), [], kind)
+                    self.assertEqual(os.path.relpath(os.path.dirname(path), folder), os.path.join(
+                        "winget", "manifests", letter, part, "Vorela", VERSION))
+                locale = yaml.safe_load(found["defaultLocale"][1])
+                self.assertEqual(locale["Publisher"], publisher)
+
+    def test_lengths_are_counted_in_letters(self):
+        """A part of the identifier may have 32 letters and the publisher 256, whatever bytes
+        they take in UTF-8; one letter more is refused with a message, and no manifest is
+        written."""
+        cases = [
+            ("identifier part of 32 letters", "Ação Jogos", {"VORELA_WINGET_ID": "É" * 32 + ".Vorela"}, 0, ""),
+            ("identifier part of 33 letters", "Ação Jogos", {"VORELA_WINGET_ID": "É" * 33 + ".Vorela"}, 1,
+             "is not a winget package identifier"),
+            ("publisher of 256 letters", "ã" * 256, {"VORELA_WINGET_ID": "Ana.Vorela"}, 0, ""),
+            ("publisher of 257 letters", "ã" * 257, {"VORELA_WINGET_ID": "Ana.Vorela"}, 1,
+             "the publisher must be 2 to 256 letters long, not 257"),
+            ("publisher of 1 letter", "É", {}, 1, "the publisher must be 2 to 256 letters long, not 1"),
+        ]
+        for case, publisher, environment, status, message in cases:
+            with self.subTest(case=case), \
+                    tempfile.TemporaryDirectory(prefix="vorela-manifest-") as folder:
+                out = self.make(folder, publisher, **environment)
+                self.assertEqual(out.returncode, status, out.stderr)
+                self.assertIn(message, out.stderr)
+                found = manifests(folder)
+                self.assertEqual(len(found), 3 if status == 0 else 0)
+                for kind, (_, text) in found.items():
+                    self.assertEqual(schema_faults(kind, yaml.safe_load(text)), [], kind)
 
 
 class WineTest(unittest.TestCase):
@@ -1049,6 +1190,36 @@ class InstallTest(InstallerTest):
                 wizard.wait()
         self.assert_uninstalled()
         self.assertEqual(self.wine("wineboot", "-r")[0], 0, "restart")
+        self.assert_nothing_left()
+
+    def test_install_wizard_with_long_waits_and_its_finish_page(self):
+        """The install wizard driven by the keys, each page left open a while: Enter on the
+        welcome page, on the folder's page (Instalar), then on the finish page (Concluir, with
+        Executar Vorela ticked). The installation is whole and the installer ends with status 0;
+        the game is left to the desktop's shell, which Wine's desktop does not provide, so there
+        the installer starts no game at all, and the game is never its child."""
+        wizard = subprocess.Popen(["wine", os.path.join(PACKAGES, SETUP)], env=self.session.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            for page in ["welcome", "folder"]:
+                time.sleep(8)
+                self.assertIsNone(wizard.poll(), "the %s page waits for the player" % page)
+                self.assertFalse(os.path.exists(unix_path(INSTALL_DIR)), "on the %s page" % page)
+                self.session.xdotool("key", "Return")
+            wait_for("the installation", lambda: ENTRY_KEY in self.entries(), 60, interval=0.5)
+            time.sleep(8)  # the finish page
+            self.assertIsNone(wizard.poll(), "the finish page waits for the player")
+            self.session.xdotool("key", "Return")
+            self.assertEqual(wizard.wait(timeout=60), 0, "exit status")
+        finally:
+            if wizard.poll() is None:
+                wizard.kill()
+                wizard.wait()
+        self.assert_whole_install()
+        time.sleep(3)
+        self.assertFalse(self.running("Vorela.exe"), "a game started by the installer")
+        self.uninstall_and_restart()
         self.assert_nothing_left()
 
     def test_file_held_by_another_program_is_not_the_open_game(self):
