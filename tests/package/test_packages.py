@@ -1196,8 +1196,8 @@ class InstallTest(InstallerTest):
         """The install wizard driven by the keys, each page left open a while: Enter on the
         welcome page, on the folder's page (Instalar), then on the finish page (Concluir, with
         Executar Vorela ticked). The installation is whole and the installer ends with status 0;
-        the game is left to the desktop's shell, which Wine's desktop does not provide, so there
-        the installer starts no game at all, and the game is never its child."""
+        the game is started by the desktop's shell, which was there before the installer and runs
+        on after it, not by the installer or a program the installer started."""
         wizard = subprocess.Popen(["wine", os.path.join(PACKAGES, SETUP)], env=self.session.env,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
@@ -1217,8 +1217,13 @@ class InstallTest(InstallerTest):
                 wizard.kill()
                 wizard.wait()
         self.assert_whole_install()
-        time.sleep(3)
-        self.assertFalse(self.running("Vorela.exe"), "a game started by the installer")
+        wait_for("the game", lambda: self.running("Vorela.exe"), 30)
+        time.sleep(3)  # what the installer started has ended by now
+        request = self.helper_file("parent.txt", "Vorela.exe")
+        self.assertEqual(self.wine(self.helper, "parent", request)[0], 0, "helper parent")
+        with open(os.path.join(self.helper_dir, "parent.txt.parent"), encoding="utf-16-le") as out:
+            self.assertEqual(out.read().lower(), "explorer.exe", "the program that started the game")
+        self.end_game()
         self.uninstall_and_restart()
         self.assert_nothing_left()
 
@@ -1297,6 +1302,11 @@ class InstallTest(InstallerTest):
         finally:
             open(os.path.join(self.helper_dir, "hold.txt.release"), "w").close()
             self.assertEqual(holder.wait(timeout=60), 0, "the helper's status")
+
+    def end_game(self):
+        """Ends the game started by another program, as its close box does."""
+        status, out = self.wine("taskkill", "/im", "Vorela.exe")
+        wait_for("the game to end", lambda: not self.running("Vorela.exe"), 30)
 
     def running(self, program):
         """Whether a program of this name runs in the prefix (a Windows path, as Wine shows it in
