@@ -996,6 +996,55 @@ class InstallerTest(WineTest):
         self.assertEqual(sorted(keys - before_keys), [], "registry keys left behind")
         self.assertEqual(mentions, before_mentions, "registry lines naming Vorela")
 
+    def short_path(self, path):
+        """The 8.3 form of `path`, as Windows gives it."""
+        request = self.helper_file("short.txt", path)
+        self.assertEqual(self.wine(self.helper, "short", request)[0], 0, "helper short")
+        with open(os.path.join(self.helper_dir, "short.txt.short"), encoding="utf-16-le") as out:
+            return out.read()
+
+    @contextlib.contextmanager
+    def holding(self, path, share="hold"):
+        """Has the helper hold the file `path` open, sharing reading and writing ("hold") or
+        reading alone ("lock") but not deleting, for as long as the `with` block runs."""
+        hold = self.helper_file("hold.txt", path)
+        for mark in ["held", "release"]:
+            if os.path.exists(os.path.join(self.helper_dir, "hold.txt." + mark)):
+                os.unlink(os.path.join(self.helper_dir, "hold.txt." + mark))
+        holder = subprocess.Popen(["wine", self.helper, share, hold], env=self.session.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            wait_for("the helper to hold " + path,
+                     lambda: holder.poll() is None
+                     and os.path.exists(os.path.join(self.helper_dir, "hold.txt.held")), 60)
+            yield
+        finally:
+            open(os.path.join(self.helper_dir, "hold.txt.release"), "w").close()
+            self.assertEqual(holder.wait(timeout=60), 0, "the helper's status")
+
+    def end_game(self):
+        """Ends the game started by another program, as its close box does."""
+        self.wine("taskkill", "/im", "Vorela.exe")
+        wait_for("the game to end", lambda: not self.running("Vorela.exe"), 30)
+
+    def running(self, program):
+        """Whether a program of this name runs in the prefix (a Windows path, as Wine shows it in
+        a process's command line, or the file name of a copy elsewhere)."""
+        name = program.rsplit("\\", 1)[-1].encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    argv = f.read().split(b"\0")
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    environment = f.read().split(b"\0")
+            except OSError:
+                continue  # ended meanwhile, or not ours to read
+            if argv[0].endswith(b"\\" + name) and \
+                    ("WINEPREFIX=" + PREFIX).encode() in environment:
+                return True
+        return False
+
 
 class InstallTest(InstallerTest):
     def test_install_play_install_again_uninstall(self):
@@ -1097,13 +1146,6 @@ class InstallTest(InstallerTest):
         self.assertEqual(self.wine("wineboot", "-r")[0], 0, "restart")
         self.assert_nothing_left()
 
-    def short_path(self, path):
-        """The 8.3 form of `path`, as Windows gives it."""
-        request = self.helper_file("short.txt", path)
-        self.assertEqual(self.wine(self.helper, "short", request)[0], 0, "helper short")
-        with open(os.path.join(self.helper_dir, "short.txt.short"), encoding="utf-16-le") as out:
-            return out.read()
-
     def test_another_folder_over_an_installed_game_is_refused(self):
         """Two installs under one entry would leave one without an uninstaller, and the other's
         uninstaller would remove the entry: another folder is refused with its status while the
@@ -1140,6 +1182,46 @@ class InstallTest(InstallerTest):
         self.assert_whole_install()
         self.uninstall_and_restart()
         self.assert_nothing_left()
+
+    def test_install_wizard_with_long_waits_and_its_finish_page(self):
+        """The install wizard driven by the keys, each page left open a while: Enter on the
+        welcome page, on the folder's page (Instalar), then on the finish page (Concluir, with
+        Executar Vorela ticked). The installation is whole and the installer ends with status 0;
+        the game is started by the desktop's shell, which was there before the installer and runs
+        on after it, not by the installer or a program the installer started."""
+        wizard = subprocess.Popen(["wine", os.path.join(PACKAGES, SETUP)], env=self.session.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            for page in ["welcome", "folder"]:
+                time.sleep(8)
+                self.assertIsNone(wizard.poll(), "the %s page waits for the player" % page)
+                self.assertFalse(os.path.exists(unix_path(INSTALL_DIR)), "on the %s page" % page)
+                self.session.xdotool("key", "Return")
+            wait_for("the installation", lambda: ENTRY_KEY in self.entries(), 60, interval=0.5)
+            time.sleep(8)  # the finish page
+            self.assertIsNone(wizard.poll(), "the finish page waits for the player")
+            self.session.xdotool("key", "Return")
+            self.assertEqual(wizard.wait(timeout=60), 0, "exit status")
+        finally:
+            if wizard.poll() is None:
+                wizard.kill()
+                wizard.wait()
+        self.assert_whole_install()
+        wait_for("the game", lambda: self.running("Vorela.exe"), 30)
+        time.sleep(3)  # what the installer started has ended by now
+        request = self.helper_file("parent.txt", "Vorela.exe")
+        self.assertEqual(self.wine(self.helper, "parent", request)[0], 0, "helper parent")
+        with open(os.path.join(self.helper_dir, "parent.txt.parent"), encoding="utf-16-le") as out:
+            self.assertEqual(out.read().lower(), "explorer.exe", "the program that started the game")
+        self.end_game()
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+
+class UninstallTest(InstallerTest):
+    """The uninstaller, and the game or another program holding the game's files; in a Wine
+    prefix of its own, so that it runs beside InstallTest."""
 
     def test_uninstall_is_finished_when_it_ends_and_an_install_may_follow_at_once(self):
         """As package managers and scripts do: a silent uninstall, then at once an install of the
@@ -1190,41 +1272,6 @@ class InstallTest(InstallerTest):
                 wizard.wait()
         self.assert_uninstalled()
         self.assertEqual(self.wine("wineboot", "-r")[0], 0, "restart")
-        self.assert_nothing_left()
-
-    def test_install_wizard_with_long_waits_and_its_finish_page(self):
-        """The install wizard driven by the keys, each page left open a while: Enter on the
-        welcome page, on the folder's page (Instalar), then on the finish page (Concluir, with
-        Executar Vorela ticked). The installation is whole and the installer ends with status 0;
-        the game is started by the desktop's shell, which was there before the installer and runs
-        on after it, not by the installer or a program the installer started."""
-        wizard = subprocess.Popen(["wine", os.path.join(PACKAGES, SETUP)], env=self.session.env,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        try:
-            for page in ["welcome", "folder"]:
-                time.sleep(8)
-                self.assertIsNone(wizard.poll(), "the %s page waits for the player" % page)
-                self.assertFalse(os.path.exists(unix_path(INSTALL_DIR)), "on the %s page" % page)
-                self.session.xdotool("key", "Return")
-            wait_for("the installation", lambda: ENTRY_KEY in self.entries(), 60, interval=0.5)
-            time.sleep(8)  # the finish page
-            self.assertIsNone(wizard.poll(), "the finish page waits for the player")
-            self.session.xdotool("key", "Return")
-            self.assertEqual(wizard.wait(timeout=60), 0, "exit status")
-        finally:
-            if wizard.poll() is None:
-                wizard.kill()
-                wizard.wait()
-        self.assert_whole_install()
-        wait_for("the game", lambda: self.running("Vorela.exe"), 30)
-        time.sleep(3)  # what the installer started has ended by now
-        request = self.helper_file("parent.txt", "Vorela.exe")
-        self.assertEqual(self.wine(self.helper, "parent", request)[0], 0, "helper parent")
-        with open(os.path.join(self.helper_dir, "parent.txt.parent"), encoding="utf-16-le") as out:
-            self.assertEqual(out.read().lower(), "explorer.exe", "the program that started the game")
-        self.end_game()
-        self.uninstall_and_restart()
         self.assert_nothing_left()
 
     def test_file_held_by_another_program_is_not_the_open_game(self):
@@ -1282,48 +1329,6 @@ class InstallTest(InstallerTest):
                     self.assertEqual(self.installed(), installed, "files, shortcut and entry")
                 self.uninstall_and_restart()
                 self.assert_nothing_left()
-
-    @contextlib.contextmanager
-    def holding(self, path, share="hold"):
-        """Has the helper hold the file `path` open, sharing reading and writing ("hold") or
-        reading alone ("lock") but not deleting, for as long as the `with` block runs."""
-        hold = self.helper_file("hold.txt", path)
-        for mark in ["held", "release"]:
-            if os.path.exists(os.path.join(self.helper_dir, "hold.txt." + mark)):
-                os.unlink(os.path.join(self.helper_dir, "hold.txt." + mark))
-        holder = subprocess.Popen(["wine", self.helper, share, hold], env=self.session.env,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        try:
-            wait_for("the helper to hold " + path,
-                     lambda: holder.poll() is None
-                     and os.path.exists(os.path.join(self.helper_dir, "hold.txt.held")), 60)
-            yield
-        finally:
-            open(os.path.join(self.helper_dir, "hold.txt.release"), "w").close()
-            self.assertEqual(holder.wait(timeout=60), 0, "the helper's status")
-
-    def end_game(self):
-        """Ends the game started by another program, as its close box does."""
-        status, out = self.wine("taskkill", "/im", "Vorela.exe")
-        wait_for("the game to end", lambda: not self.running("Vorela.exe"), 30)
-
-    def running(self, program):
-        """Whether a program of this name runs in the prefix (a Windows path, as Wine shows it in
-        a process's command line, or the file name of a copy elsewhere)."""
-        name = program.rsplit("\\", 1)[-1].encode()
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    argv = f.read().split(b"\0")
-                with open("/proc/%s/environ" % pid, "rb") as f:
-                    environment = f.read().split(b"\0")
-            except OSError:
-                continue  # ended meanwhile, or not ours to read
-            if argv[0].endswith(b"\\" + name) and \
-                    ("WINEPREFIX=" + PREFIX).encode() in environment:
-                return True
-        return False
 
 
 class SignedInstallTest(InstallerTest):
