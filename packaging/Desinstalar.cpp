@@ -15,8 +15,10 @@
 //   3  the game is open: nothing was changed
 //   4  another program holds a file of the game: nothing was changed, or what was left keeps the
 //      entry and the uninstaller
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cwchar>

@@ -88,6 +88,19 @@ Var Existed ; 1 when the game was installed in $INSTDIR before this run
 Function .onInit
     SetShellVarContext all
     SetRegView 64
+    ; The folder given with /D= (always last, unquoted, to the line's end), as given: NSIS itself
+    ; drops a spelling it does not take for a path (forward slashes) and installs into the default
+    ; folder instead. CheckFolder reads it as Windows does.
+    System::Call 'kernel32::GetCommandLineW() w .r0'
+    StrLen $1 $0
+    ${ForEach} $2 $1 0 - 1
+        StrCpy $3 $0 4 $2
+        ${If} $3 S== " /D="
+            IntOp $2 $2 + 4
+            StrCpy $INSTDIR $0 "" $2
+            ${Break}
+        ${EndIf}
+    ${Next}
 FunctionEnd
 
 ; Who keeps the installed program from being changed: $0 is empty when nobody does, "game" while
@@ -381,12 +394,12 @@ Section "Vorela"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-    ; The size of the installed folder, in KB.
-    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     !insertmacro FAIL_IF_ERRORS "Não foi possível registrar o Vorela na lista de programas instalados."
 
     ; Everything is in place: the previous version's files go.
     Delete "$INSTDIR\Vorela.exe${OLD}"
     Delete "$INSTDIR\${UNINSTALLER}${OLD}"
+    ; The size of the installed folder, in KB: shown in the list, and nothing depends on it.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
