@@ -82,22 +82,24 @@ VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "LegalCopyright" "Copyright ${PUBLISHER}"
 
 Var Existed ; 1 when the game was installed in $INSTDIR before this run
+; The folder as the player or the command line gave it: NSIS drops every forward slash from what
+; it puts into $INSTDIR ("C:/Program Files/Vorela" would become "C:Program FilesVorela").
+Var RequestedDir
 
 ; For all users: the shortcut goes into the common Start menu. The installer is a 64-bit program,
 ; so it sees the 64-bit registry, where Windows lists 64-bit programs.
 Function .onInit
     SetShellVarContext all
     SetRegView 64
-    ; The folder given with /D= (always last, unquoted, to the line's end), as given: NSIS itself
-    ; drops a spelling it does not take for a path (forward slashes) and installs into the default
-    ; folder instead. CheckFolder reads it as Windows does.
+    ; The folder given with /D= (always last, unquoted, to the line's end), as given.
+    StrCpy $RequestedDir ""
     System::Call 'kernel32::GetCommandLineW() w .r0'
     StrLen $1 $0
     ${ForEach} $2 $1 0 - 1
         StrCpy $3 $0 4 $2
         ${If} $3 S== " /D="
             IntOp $2 $2 + 4
-            StrCpy $INSTDIR $0 "" $2
+            StrCpy $RequestedDir $0 "" $2
             ${Break}
         ${EndIf}
     ${Next}
@@ -192,8 +194,8 @@ Function CanonicalFolder
     Pop $1
 FunctionEnd
 
-; Whether $INSTDIR can take the game; $0 is the reason it cannot, else empty. $INSTDIR is set to
-; its canonical spelling.
+; Whether the folder asked for ($RequestedDir, else $INSTDIR) can take the game; $0 is the reason
+; it cannot, else empty. $INSTDIR is set to its canonical spelling.
 ; - The game installed for all users is started by every user, and by the elevated uninstaller:
 ;   only administrators may change it. Inside Program Files they alone can, whatever folder is
 ;   made there; a folder elsewhere (C:\Jogos\Vorela) inherits from its parent the right of every
@@ -201,7 +203,10 @@ FunctionEnd
 ; - An installed game is installed again into its own folder: two installs under one entry would
 ;   leave one of them with no uninstaller, and the other's uninstaller would remove the entry.
 Function CheckFolder
-    StrCpy $R0 $INSTDIR
+    StrCpy $R0 $RequestedDir
+    ${If} $R0 == ""
+        StrCpy $R0 $INSTDIR
+    ${EndIf}
     Call CanonicalFolder
     StrCpy $INSTDIR $R0
     StrCpy $R0 $PROGRAMFILES64
@@ -209,9 +214,15 @@ Function CheckFolder
     StrCpy $R1 "$R0\"
     StrLen $1 $R1
     StrCpy $2 $INSTDIR $1
+    ; The folder as given, and what Windows reads in it when that differs.
+    StrCpy $3 $INSTDIR
+    ${If} $RequestedDir != ""
+    ${AndIf} $RequestedDir != $INSTDIR
+        StrCpy $3 "$RequestedDir (que é $INSTDIR)"
+    ${EndIf}
     ${If} $2 != $R1 ; StrCmp ignores case, as Windows' paths do
     ${OrIf} $INSTDIR == $R0
-        StrCpy $0 "O Vorela só pode ser instalado numa pasta dentro de $R0, não em $INSTDIR.$\r$\n$\r$\nO Vorela é instalado para todos os usuários, e só numa pasta dentro de $R0 o Windows impede que outro usuário troque o programa instalado."
+        StrCpy $0 "O Vorela só pode ser instalado numa pasta dentro de $R0, não em $3.$\r$\n$\r$\nO Vorela é instalado para todos os usuários, e só numa pasta dentro de $R0 o Windows impede que outro usuário troque o programa instalado."
         Return
     ${EndIf}
     StrCpy $0 ""
@@ -226,6 +237,11 @@ Function CheckFolder
 FunctionEnd
 
 Function LeaveDirectoryPage
+    ; The page's folder box (1019), as typed.
+    FindWindow $0 "#32770" "" $HWNDPARENT
+    GetDlgItem $0 $0 1019
+    System::Call 'user32::GetWindowTextW(p r0, w .r1, i ${NSIS_MAX_STRLEN})'
+    StrCpy $RequestedDir $1
     Call CheckFolder
     ${If} $0 != ""
         MessageBox MB_OK|MB_ICONEXCLAMATION $0
