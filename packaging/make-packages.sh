@@ -133,6 +133,8 @@ if [ ${#sign[@]} -gt 0 ]; then
     "${sign[@]}" "$work/uninstaller/Desinstalar.exe" "Desinstalador do Vorela" ||
         fail "signing the uninstaller failed"
 fi
+# The installer keeps each file's time: the release's, as for the zip's files.
+touch -d "@$SOURCE_DATE_EPOCH" "$work/uninstaller/Desinstalar.exe"
 
 # makensis turns its arguments into Unicode by the locale's character set: the publisher, UTF-8, is
 # read in a UTF-8 locale (in "C" a letter outside ASCII stops it).
