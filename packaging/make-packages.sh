@@ -13,7 +13,7 @@
 # With the maintainer's certificate in the environment (VORELA_SIGN_PKCS12 and
 # VORELA_SIGN_PASSWORD_FILE, and VORELA_SIGN_TIMESTAMP_URL if any: sign.sh) the program, the
 # uninstaller and the installer are signed with Authenticode: Vorela.exe before it goes into the zip
-# and the installer, the uninstaller while makensis packs it, the installer last. Without one,
+# and the installer, the uninstaller before it is packed, the installer last. Without one,
 # nothing is signed and the files are those of an unsigned release.
 #
 # The same commit gives the same files: every file packed carries the time of the last commit
@@ -115,14 +115,32 @@ touch -d "@$SOURCE_DATE_EPOCH" "$work/files/"*
 # -X: no extra fields (owner, Unix times); -D: no folder entries. Times are stored in UTC.
 (cd "$work/files" && zip -q -X -D "$work/$zip" Vorela.exe LEIA-ME.txt) || fail "zip failed"
 
+# The uninstaller (Desinstalar.cpp), cross-built here from the tree's sources alone: no link time
+# and no symbols, so the same commit gives the same program. Signed before it is packed.
+mkdir "$work/uninstaller"
+cp "$here/Desinstalar.cpp" "$here/Desinstalar.rc" "$here/Desinstalar.manifest" "$work/uninstaller/"
+cp "$here/../res/Vorela.ico" "$work/uninstaller/"
+printf '#define VERSION_NUMBERS %s\n#define VERSION_TEXT "%s"\n' "$(printf '%s' "$version" | tr . ,)" \
+    "$version" >"$work/uninstaller/version.h"
+(
+    cd "$work/uninstaller" &&
+        x86_64-w64-mingw32-windres -c 65001 Desinstalar.rc -O coff -o Desinstalar.res &&
+        x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -Werror -municode -mwindows -s \
+            -static -fno-ident -Wl,--no-insert-timestamp -o Desinstalar.exe Desinstalar.cpp \
+            Desinstalar.res -ladvapi32 -lshell32
+) || fail "the uninstaller could not be built"
+if [ ${#sign[@]} -gt 0 ]; then
+    "${sign[@]}" "$work/uninstaller/Desinstalar.exe" "Desinstalador do Vorela" ||
+        fail "signing the uninstaller failed"
+fi
+# The installer keeps each file's time: the release's, as for the zip's files.
+touch -d "@$SOURCE_DATE_EPOCH" "$work/uninstaller/Desinstalar.exe"
+
 # makensis turns its arguments into Unicode by the locale's character set: the publisher, UTF-8, is
-# read in a UTF-8 locale (in "C" a letter outside ASCII stops it). SIGN, defined only when signing,
-# has the installer script sign the uninstaller before packing it.
-signing=()
-[ ${#sign[@]} -eq 0 ] || signing=("-DSIGN=$here/sign.sh")
+# read in a UTF-8 locale (in "C" a letter outside ASCII stops it).
 LC_ALL=C.UTF-8 makensis -V2 -WX -NOCONFIG \
-    "-DVERSION=$version" "-DPUBLISHER=$publisher" \
-    "-DEXE=$work/files/Vorela.exe" "-DOUTFILE=$work/$setup" "${signing[@]}" \
+    "-DVERSION=$version" "-DPUBLISHER=$publisher" "-DEXE=$work/files/Vorela.exe" \
+    "-DUNINSTALLER_EXE=$work/uninstaller/Desinstalar.exe" "-DOUTFILE=$work/$setup" \
     "$here/Vorela.nsi" || fail "makensis failed"
 if [ ${#sign[@]} -gt 0 ]; then
     "${sign[@]}" "$work/$setup" "Instalador do Vorela" || fail "signing the installer failed"

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Signs a Windows program with Authenticode (SHA-256) with the maintainer's certificate, for
-# make-packages.sh and the installer script (Vorela.nsi signs its uninstaller through it while
-# makensis runs). The certificate comes from the environment:
+# make-packages.sh (the program, the uninstaller and the installer). The certificate comes from the environment:
 #   VORELA_SIGN_PKCS12          the code-signing certificate with its private key, a PKCS#12 file
 #                               (.pfx, .p12)
 #   VORELA_SIGN_PASSWORD_FILE   a file holding its password (the first line): the password is

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes the winget manifest of a release's installer: the three files of winget's format 1.6.0
+# Writes the winget manifest of a release's installer: the three files of winget's format 1.12.0
 # (version, installer, default locale pt-BR), in the folders the community repository of winget
 # manifests keeps them in: OUTDIR/manifests/<first letter>/<publisher>/Vorela/<version>/.
 # Usage: winget-manifest.sh INSTALLER VERSION PUBLISHER URL OUTDIR   (make-packages.sh calls it)
@@ -19,13 +19,16 @@
 set -euo pipefail
 [ $# -eq 5 ] || { echo "usage: $0 INSTALLER VERSION PUBLISHER URL OUTDIR" >&2; exit 2; }
 installer="$1" version="$2" publisher="$3" url="$4" out="$5"
+# Lengths and first letters are counted in letters, not bytes: "Ébano Jogos" is 11 letters long and
+# starts with "É".
+export LC_ALL=C.UTF-8
 
 fail() {
     echo "winget-manifest: $*" >&2
     exit 1
 }
 
-manifest_version=1.6.0
+manifest_version=1.12.0
 locale=pt-BR
 # The key of the installer's entry under ...\CurrentVersion\Uninstall (UNINSTALL_KEY in Vorela.nsi).
 product_code=Vorela
@@ -45,6 +48,21 @@ printf '%s' "$id" | grep -qx "$part\(\.$part\)\{1,7\}" ||
     fail "'$id' is not a winget package identifier (Publisher.Package): set VORELA_WINGET_ID"
 license="${VORELA_LICENSE:-Proprietária}"
 
+# The lengths the format allows, in letters.
+length() {
+    local name="$1" text="$2" min="$3" max="$4"
+    [ ${#text} -ge "$min" ] && [ ${#text} -le "$max" ] ||
+        fail "$name must be $min to $max letters long, not ${#text}: '$text'"
+}
+length "the package identifier" "$id" 1 128
+length "the version" "$version" 1 128
+length "the publisher" "$publisher" 2 256
+length "the licence" "$license" 3 512
+length "the copyright" "Copyright $publisher" 3 512
+case "$version" in
+*[\\/:*?\"\<\>\|]*) fail "the version may not hold \\ / : * ? \" < > |: '$version'" ;;
+esac
+
 [ -f "$installer" ] || fail "no installer: $installer"
 file="${installer##*/}"
 sha256="$(sha256sum "$installer" | cut -d' ' -f1 | tr a-f A-F)"
@@ -56,7 +74,8 @@ q() {
     printf "'%s'" "${text//\'/\'\'}"
 }
 
-first="$(printf '%s' "${id:0:1}" | tr '[:upper:]' '[:lower:]')"
+first="${id:0:1}"
+first="${first,,}"
 folder="$out/manifests/$first/${id//.//}/$version"
 mkdir -p "$folder"
 
@@ -88,10 +107,16 @@ header() {
     echo "  Silent: /S"
     echo "  SilentWithProgress: /S"
     echo "UpgradeBehavior: install"
-    # The installer's own statuses (Vorela.nsi) that winget has a word for: the game is open.
+    # The installer's own statuses (Vorela.nsi) that winget has a word for: the game is open;
+    # another program holds its file; the folder given (winget's --location, passed as /D=) cannot
+    # take the game.
     echo "ExpectedReturnCodes:"
     echo "- InstallerReturnCode: 3"
     echo "  ReturnResponse: packageInUse"
+    echo "- InstallerReturnCode: 4"
+    echo "  ReturnResponse: fileInUse"
+    echo "- InstallerReturnCode: 5"
+    echo "  ReturnResponse: invalidParameter"
     # The installer asks for an administrator's permission itself (RequestExecutionLevel admin).
     echo "ElevationRequirement: elevatesSelf"
     echo "ProductCode: $(q "$product_code")"

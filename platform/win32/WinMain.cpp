@@ -2,5 +2,11 @@
 #include "CWinApp.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
-    return AfxWinMain(instance, previous, commandLine, show);
+    // Held while the game runs: the installer and the uninstaller tell the running game by it from
+    // another program that holds the game's file (packaging/Vorela.nsi, Desinstalar.cpp).
+    HANDLE running = CreateMutexW(nullptr, FALSE, L"Global\\Vorela.JogoAberto");
+    int status = AfxWinMain(instance, previous, commandLine, show);
+    if (running)
+        CloseHandle(running);
+    return status;
 }

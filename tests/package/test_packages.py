@@ -20,12 +20,15 @@ import hashlib
 import http.server
 import os
 import re
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import zipfile
 
@@ -52,13 +55,14 @@ ENTRY_KEY = UNINSTALL_KEY + r"\Vorela"
 
 PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
 MAKE_PACKAGES = os.path.join(PACKAGING, "make-packages.sh")
+WINGET_MANIFEST = os.path.join(PACKAGING, "winget-manifest.sh")
 NOTE = os.path.join(PACKAGING, "LEIA-ME.txt")  # the players' note as the repository keeps it
 # The tests' own small Windows program (runs a command line as written, holds a file open).
 HELPER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "helper.nsi")
 
 # The installer's and the uninstaller's own exit statuses (Vorela.nsi).
 EXIT_GAME_OPEN = 3
-EXIT_NOT_REMOVED = 4
+EXIT_FILE_HELD = 4
 EXIT_FOLDER_REFUSED = 5
 BOM = b"\xef\xbb\xbf"
 # A publisher with letters outside ASCII, for installers made by the tests.
@@ -599,10 +603,10 @@ class SigningTest(unittest.TestCase):
                 path, text = found[kind]
                 self.assertEqual(path, os.path.join(folder, identifier + name + ".yaml"))
                 self.assertIn("\n# yaml-language-server: $schema=https://aka.ms/winget-manifest.%s."
-                              "1.6.0.schema.json\n" % kind, text)
+                              "1.12.0.schema.json\n" % kind, text)
                 fields = yaml.safe_load(text)
                 self.assertEqual((fields["PackageIdentifier"], fields["PackageVersion"],
-                                  fields["ManifestVersion"]), (identifier, VERSION, "1.6.0"))
+                                  fields["ManifestVersion"]), (identifier, VERSION, "1.12.0"))
         self.assertEqual(version["DefaultLocale"], "pt-BR")
         self.assertEqual(installer["Installers"], [{
             "Architecture": "x64",
@@ -613,7 +617,9 @@ class SigningTest(unittest.TestCase):
                           installer["InstallerSwitches"]["Silent"]), ("nullsoft", "machine", "/S"))
         self.assertEqual(installer["InstallModes"], ["interactive", "silent", "silentWithProgress"])
         self.assertEqual(installer["ExpectedReturnCodes"], [
-            {"InstallerReturnCode": EXIT_GAME_OPEN, "ReturnResponse": "packageInUse"}])
+            {"InstallerReturnCode": EXIT_GAME_OPEN, "ReturnResponse": "packageInUse"},
+            {"InstallerReturnCode": EXIT_FILE_HELD, "ReturnResponse": "fileInUse"},
+            {"InstallerReturnCode": EXIT_FOLDER_REFUSED, "ReturnResponse": "invalidParameter"}])
         # The entry's version is the package's, and so left out.
         self.assertNotIn("DisplayVersion", installer["AppsAndFeaturesEntries"][0])
         self.assertEqual(locale["PackageLocale"], "pt-BR")
@@ -639,6 +645,144 @@ class SigningTest(unittest.TestCase):
                 self.assertIn(message, out.stdout + out.stderr)
                 self.assertEqual(sorted(os.listdir(folder)),
                                  ["SHA256SUMS", SETUP, ZIP] if status == 0 else [])
+
+
+# What winget's manifest format 1.12.0 asks of the fields the manifests hold
+# (https://aka.ms/winget-manifest.{version,installer,defaultLocale}.1.12.0.schema.json): the fields
+# each kind requires, lengths in letters, the allowed values and the patterns.
+IDENTIFIER_PART = r'[^.\s\\/:*?"<>|\x01-\x1f]{1,32}'
+SCHEMA_1_12 = {
+    "required": {
+        "version": ["PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType",
+                    "ManifestVersion"],
+        "installer": ["PackageIdentifier", "PackageVersion", "Installers", "ManifestType",
+                      "ManifestVersion"],
+        "defaultLocale": ["PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher",
+                          "PackageName", "License", "ShortDescription", "ManifestType",
+                          "ManifestVersion"],
+    },
+    "lengths": {"PackageIdentifier": (1, 128), "PackageVersion": (1, 128),
+                "Publisher": (2, 256), "PackageName": (2, 256), "License": (3, 512),
+                "Copyright": (3, 512), "ShortDescription": (3, 256), "Description": (3, 10000),
+                "Moniker": (1, 40), "ProductCode": (1, 255), "DisplayName": (1, 256)},
+    "values": {"InstallerType": {"msix", "msi", "appx", "exe", "zip", "inno", "nullsoft", "wix",
+                                 "burn", "pwa", "portable", "font"},
+               "Scope": {"user", "machine"},
+               "InstallModes": {"interactive", "silent", "silentWithProgress"},
+               "UpgradeBehavior": {"install", "uninstallPrevious", "deny"},
+               "ElevationRequirement": {"elevationRequired", "elevationProhibited",
+                                        "elevatesSelf"},
+               "Architecture": {"x86", "x64", "arm", "arm64", "neutral"},
+               "ReturnResponse": {"packageInUse", "packageInUseByApplication",
+                                  "installInProgress", "fileInUse", "missingDependency",
+                                  "diskFull", "insufficientMemory", "invalidParameter",
+                                  "noNetwork", "contactSupport", "rebootRequiredToFinish",
+                                  "rebootRequiredForInstall", "rebootInitiated",
+                                  "cancelledByUser", "alreadyInstalled", "downgrade",
+                                  "blockedByPolicy", "systemNotSupported", "custom"}},
+    "patterns": {"PackageIdentifier": r"%s(\.%s){1,7}" % (IDENTIFIER_PART, IDENTIFIER_PART),
+                 "PackageVersion": r'[^\\/:*?"<>|\x01-\x1f]+',
+                 "ManifestVersion": r"1\.12\.0",
+                 "DefaultLocale": r"[a-zA-Z]{2,3}(-[a-zA-Z]{1,8})*",
+                 "PackageLocale": r"[a-zA-Z]{2,3}(-[a-zA-Z]{1,8})*",
+                 "InstallerLocale": r"[a-zA-Z]{2,3}(-[a-zA-Z]{1,8})*",
+                 "InstallerSha256": r"[A-Fa-f0-9]{64}",
+                 "InstallerUrl": r"[Hh][Tt][Tt][Pp][Ss]?://.+",
+                 "ReleaseDate": r"\d{4}-\d{2}-\d{2}"},
+}
+
+
+def schema_faults(kind, fields):
+    """What in the manifest `fields` of `kind` breaks the format's rules, as text (none: [])."""
+    faults = ["%s: missing" % name for name in SCHEMA_1_12["required"][kind] if name not in fields]
+
+    def walk(value, name):
+        if isinstance(value, dict):
+            for key, inner in value.items():
+                walk(inner, key)
+        elif isinstance(value, list):
+            for inner in value:
+                walk(inner, name)
+        else:
+            text = str(value)
+            low, high = SCHEMA_1_12["lengths"].get(name, (0, 10 ** 6))
+            if not low <= len(text) <= high:
+                faults.append("%s: %d letters, not %d to %d" % (name, len(text), low, high))
+            allowed = SCHEMA_1_12["values"].get(name)
+            if allowed and text not in allowed:
+                faults.append("%s: %r is not an allowed value" % (name, text))
+            pattern = SCHEMA_1_12["patterns"].get(name)
+            if pattern and not re.fullmatch(pattern, text):
+                faults.append("%s: %r does not match %s" % (name, text, pattern))
+    walk(fields, None)
+    for code in fields.get("ExpectedReturnCodes", []):
+        if code["InstallerReturnCode"] == 0 or "ReturnResponse" not in code:
+            faults.append("ExpectedReturnCodes: %r" % code)
+    if fields.get("ManifestType") != kind:
+        faults.append("ManifestType: %r" % fields.get("ManifestType"))
+    return faults
+
+
+class ManifestTest(unittest.TestCase):
+    """winget's manifest, made from a stand-in installer without signing or Wine: its fields
+    against the rules of format 1.12.0, as far as they can be checked offline, for publishers in
+    any letters."""
+
+    def make(self, folder, publisher, **environment):
+        """Runs winget-manifest.sh on a stand-in installer; returns the finished process."""
+        installer = os.path.join(folder, SETUP)
+        with open(installer, "wb") as stand_in:
+            stand_in.write(b"MZ")
+        env = dict(os.environ, SOURCE_DATE_EPOCH="1700000000", LC_ALL="C")
+        env.pop("VORELA_WINGET_ID", None)
+        env.update(environment)
+        return subprocess.run(["bash", WINGET_MANIFEST, installer, VERSION, publisher,
+                               RELEASE_URL, os.path.join(folder, "winget")], env=env,
+                              capture_output=True, text=True)
+
+    def test_manifests_follow_format_1_12_0_for_publishers_in_any_letters(self):
+        """The community repository keeps a package's manifests under the first letter of its
+        identifier, lower-cased: "é" for "Ébano Jogos", a letter, not one byte of it."""
+        for publisher, letter, part in [(PUBLISHER, PUBLISHER[0].lower(), PUBLISHER.replace(" ", "")),
+                                        ("Ébano Jogos", "é", "ÉbanoJogos"),
+                                        (ACCENTED_PUBLISHER, "e", "EquipeAção&IrmãosÑandú")]:
+            with self.subTest(publisher=publisher), \
+                    tempfile.TemporaryDirectory(prefix="vorela-manifest-") as folder:
+                out = self.make(folder, publisher)
+                self.assertEqual(out.returncode, 0, out.stderr)
+                found = manifests(folder)
+                self.assertEqual(sorted(found), ["defaultLocale", "installer", "version"])
+                for kind, (path, text) in found.items():
+                    fields = yaml.safe_load(text)
+                    self.assertEqual(schema_faults(kind, fields), [], kind)
+                    self.assertEqual(os.path.relpath(os.path.dirname(path), folder), os.path.join(
+                        "winget", "manifests", letter, part, "Vorela", VERSION))
+                locale = yaml.safe_load(found["defaultLocale"][1])
+                self.assertEqual(locale["Publisher"], publisher)
+
+    def test_lengths_are_counted_in_letters(self):
+        """A part of the identifier may have 32 letters and the publisher 256, whatever bytes
+        they take in UTF-8; one letter more is refused with a message, and no manifest is
+        written."""
+        cases = [
+            ("identifier part of 32 letters", "Ação Jogos", {"VORELA_WINGET_ID": "É" * 32 + ".Vorela"}, 0, ""),
+            ("identifier part of 33 letters", "Ação Jogos", {"VORELA_WINGET_ID": "É" * 33 + ".Vorela"}, 1,
+             "is not a winget package identifier"),
+            ("publisher of 256 letters", "ã" * 256, {"VORELA_WINGET_ID": "Ana.Vorela"}, 0, ""),
+            ("publisher of 257 letters", "ã" * 257, {"VORELA_WINGET_ID": "Ana.Vorela"}, 1,
+             "the publisher must be 2 to 256 letters long, not 257"),
+            ("publisher of 1 letter", "É", {}, 1, "the publisher must be 2 to 256 letters long, not 1"),
+        ]
+        for case, publisher, environment, status, message in cases:
+            with self.subTest(case=case), \
+                    tempfile.TemporaryDirectory(prefix="vorela-manifest-") as folder:
+                out = self.make(folder, publisher, **environment)
+                self.assertEqual(out.returncode, status, out.stderr)
+                self.assertIn(message, out.stderr)
+                found = manifests(folder)
+                self.assertEqual(len(found), 3 if status == 0 else 0)
+                for kind, (_, text) in found.items():
+                    self.assertEqual(schema_faults(kind, yaml.safe_load(text)), [], kind)
 
 
 class WineTest(unittest.TestCase):
@@ -817,19 +961,33 @@ class InstallerTest(WineTest):
         return make_release(folder, newer, ACCENTED_PUBLISHER), newer
 
     def uninstall_and_restart(self, folder=INSTALL_DIR):
-        """Runs the entry's QuietUninstallString as Windows would: the game's files and its
-        shortcut are gone when it ends. Then waits for the copy of the uninstaller in %TEMP% to
-        remove the uninstaller, `folder` and the entry, and restarts Wine, which deletes that
-        copy."""
+        """Runs the entry's QuietUninstallString as Windows would: when it ends, everything is
+        removed. Then restarts Wine, which deletes the uninstaller's own file that Windows could
+        not delete while it ran."""
         self.assertEqual(self.uninstall(), 0, "silent uninstall")
-        self.assertFalse(os.path.exists(os.path.join(unix_path(folder), "Vorela.exe")),
-                         "Vorela.exe after the uninstaller has ended")
-        self.assertFalse(os.path.exists(unix_path(SHORTCUT)), "shortcut after the uninstaller")
-        wait_for("the uninstaller to remove the program's folder and its entry",
-                 lambda: not os.path.exists(unix_path(folder))
-                 and ENTRY_KEY not in self.entries(), 60, interval=0.5)
+        self.assert_uninstalled(folder)
         status, out = self.wine("wineboot", "-r")
         self.assertEqual(status, 0, "restart: " + out)
+
+    def assert_uninstalled(self, folder=INSTALL_DIR):
+        """Nothing of the install in `folder` is left, nor does anything of the uninstaller run."""
+        self.assertFalse(os.path.exists(unix_path(folder)), "the program's folder")
+        self.assertFalse(os.path.exists(unix_path(SHORTCUT)), "the shortcut")
+        self.assertNotIn(ENTRY_KEY, self.entries(), "the entry")
+        self.assertFalse(self.running("Desinstalar.exe"), "an uninstaller still runs")
+
+    def assert_whole_install(self, folder=INSTALL_DIR):
+        """The release's program and uninstaller in `folder`, its shortcut, and one entry that
+        names them."""
+        self.assertEqual(self.installed_files(folder), ["Desinstalar.exe", "Vorela.exe"])
+        with open(os.path.join(unix_path(folder), "Vorela.exe"), "rb") as installed:
+            self.assertEqual(installed.read(), zip_member("Vorela.exe"), "the installed program")
+        named = [k for k, v in self.entries().items() if v.get("DisplayName") == "Vorela"]
+        self.assertEqual(named, [ENTRY_KEY], "one entry")
+        entry = self.entries()[ENTRY_KEY]
+        self.assertEqual(entry["InstallLocation"], folder)
+        self.assertEqual(entry["QuietUninstallString"], '"%s\\Desinstalar.exe" /S' % folder)
+        self.assertTrue(os.path.isfile(unix_path(SHORTCUT)), "Start-menu shortcut")
 
     def assert_nothing_left(self):
         files, keys, mentions = self.snapshot()
@@ -837,6 +995,55 @@ class InstallerTest(WineTest):
         self.assertEqual(sorted(files - before_files), [], "files left behind")
         self.assertEqual(sorted(keys - before_keys), [], "registry keys left behind")
         self.assertEqual(mentions, before_mentions, "registry lines naming Vorela")
+
+    def short_path(self, path):
+        """The 8.3 form of `path`, as Windows gives it."""
+        request = self.helper_file("short.txt", path)
+        self.assertEqual(self.wine(self.helper, "short", request)[0], 0, "helper short")
+        with open(os.path.join(self.helper_dir, "short.txt.short"), encoding="utf-16-le") as out:
+            return out.read()
+
+    @contextlib.contextmanager
+    def holding(self, path, share="hold"):
+        """Has the helper hold the file `path` open, sharing reading and writing ("hold") or
+        reading alone ("lock") but not deleting, for as long as the `with` block runs."""
+        hold = self.helper_file("hold.txt", path)
+        for mark in ["held", "release"]:
+            if os.path.exists(os.path.join(self.helper_dir, "hold.txt." + mark)):
+                os.unlink(os.path.join(self.helper_dir, "hold.txt." + mark))
+        holder = subprocess.Popen(["wine", self.helper, share, hold], env=self.session.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            wait_for("the helper to hold " + path,
+                     lambda: holder.poll() is None
+                     and os.path.exists(os.path.join(self.helper_dir, "hold.txt.held")), 60)
+            yield
+        finally:
+            open(os.path.join(self.helper_dir, "hold.txt.release"), "w").close()
+            self.assertEqual(holder.wait(timeout=60), 0, "the helper's status")
+
+    def end_game(self):
+        """Ends the game started by another program, as its close box does."""
+        self.wine("taskkill", "/im", "Vorela.exe")
+        wait_for("the game to end", lambda: not self.running("Vorela.exe"), 30)
+
+    def running(self, program):
+        """Whether a program of this name runs in the prefix (a Windows path, as Wine shows it in
+        a process's command line, or the file name of a copy elsewhere)."""
+        name = program.rsplit("\\", 1)[-1].encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    argv = f.read().split(b"\0")
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    environment = f.read().split(b"\0")
+            except OSError:
+                continue  # ended meanwhile, or not ours to read
+            if argv[0].endswith(b"\\" + name) and \
+                    ("WINEPREFIX=" + PREFIX).encode() in environment:
+                return True
+        return False
 
 
 class InstallTest(InstallerTest):
@@ -858,8 +1065,8 @@ class InstallTest(InstallerTest):
             "Publisher": PUBLISHER,
             "DisplayIcon": INSTALL_DIR + r"\Vorela.exe,0",
             "InstallLocation": INSTALL_DIR,
-            "UninstallString": '"%s" _?=%s' % (uninstaller, INSTALL_DIR),
-            "QuietUninstallString": '"%s" /S _?=%s' % (uninstaller, INSTALL_DIR),
+            "UninstallString": '"%s"' % uninstaller,
+            "QuietUninstallString": '"%s" /S' % uninstaller,
             "NoModify": 1,
             "NoRepair": 1,
         })
@@ -913,7 +1120,7 @@ class InstallTest(InstallerTest):
         that all users and the elevated uninstaller start: the silent installer installs nothing
         there and says why in its status."""
         for folder in [r"C:\Jogos\Vorela", r"C:\Program Files\..\Jogos\Vorela",
-                       r"C:\Program Files\.\Vorela", r"C:\Program Files",
+                       r"C:/Program Files/../Jogos/Vorela/", r"C:\Program Files",
                        r"C:\Program Files (x86)\Vorela", r"C:\Program Filesx\Vorela"]:
             with self.subTest(folder=folder):
                 self.assertEqual(self.install_into(os.path.join(PACKAGES, SETUP), folder),
@@ -921,16 +1128,181 @@ class InstallTest(InstallerTest):
                 self.assertFalse(os.path.exists(os.path.join(unix_path(folder), "Vorela.exe")))
         self.assert_nothing_left()
 
+    def test_program_folder_in_every_spelling_windows_accepts(self):
+        """Forward slashes, a backslash at the end, "." and ".." parts and an 8.3 name spell the
+        same folder inside Program Files: the game is installed there, under its entry as Windows
+        names it."""
+        setup = os.path.join(PACKAGES, SETUP)
+        short = self.short_path(r"C:\Program Files")
+        self.assertNotEqual(short, r"C:\Program Files", "an 8.3 name")
+        for spelling in [INSTALL_DIR + "\\", INSTALL_DIR.replace("\\", "/"),
+                         r"C:\Program Files\.\Vorela", r"C:\Program Files\Jogos\..\Vorela",
+                         short + r"\Vorela"]:
+            with self.subTest(folder=spelling):
+                self.assertEqual(self.install_into(setup, spelling), 0, "exit status")
+                self.assert_whole_install()
+                self.assertEqual(self.uninstall(), 0, "uninstall")
+                self.assert_uninstalled()
+        self.assertEqual(self.wine("wineboot", "-r")[0], 0, "restart")
+        self.assert_nothing_left()
+
+    def test_another_folder_over_an_installed_game_is_refused(self):
+        """Two installs under one entry would leave one without an uninstaller, and the other's
+        uninstaller would remove the entry: another folder is refused with its status while the
+        game is installed, and nothing changes."""
+        setup = os.path.join(PACKAGES, SETUP)
+        self.install(setup)
+        installed = self.installed()
+        other = r"C:\Program Files\Outra Pasta\Vorela"
+        self.assertEqual(self.install_into(setup, other), EXIT_FOLDER_REFUSED, "exit status")
+        self.assertFalse(os.path.exists(unix_path(other)), "the other folder")
+        self.assertEqual(self.installed(), installed)
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+    def test_upgrade_that_cannot_write_leaves_the_installed_version(self):
+        """The drive fills up while the upgrade writes the new program (a limit on the size of the
+        files the installer may write stands in for the full drive): the installer says it failed,
+        and the installed version stays whole under its entry."""
+        with tempfile.TemporaryDirectory(prefix="vorela-newer-") as folder:
+            newer_setup, _ = self.newer_installer(folder)
+            self.install(os.path.join(PACKAGES, SETUP))
+            installed = self.installed()
+            limit = 512 * 1024  # the program's size is several times that
+
+            def small_drive():
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a failed write, not a killed process
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+            out = subprocess.run(["wine", newer_setup, "/S"], env=self.session.env,
+                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=120,
+                                 preexec_fn=small_drive)
+            self.assertNotIn(out.returncode, [0, EXIT_GAME_OPEN, EXIT_FILE_HELD], "exit status")
+            self.assertEqual(self.installed(), installed, "the installed version")
+        self.assert_whole_install()
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+    def test_install_wizard_with_long_waits_and_its_finish_page(self):
+        """The install wizard driven by the keys, each page left open a while: Enter on the
+        welcome page, on the folder's page (Instalar), then on the finish page (Concluir, with
+        Executar Vorela ticked). The installation is whole and the installer ends with status 0;
+        the game is started by the desktop's shell, which was there before the installer and runs
+        on after it, not by the installer or a program the installer started."""
+        wizard = subprocess.Popen(["wine", os.path.join(PACKAGES, SETUP)], env=self.session.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            for page in ["welcome", "folder"]:
+                time.sleep(8)
+                self.assertIsNone(wizard.poll(), "the %s page waits for the player" % page)
+                self.assertFalse(os.path.exists(unix_path(INSTALL_DIR)), "on the %s page" % page)
+                self.session.xdotool("key", "Return")
+            wait_for("the installation", lambda: ENTRY_KEY in self.entries(), 60, interval=0.5)
+            time.sleep(8)  # the finish page
+            self.assertIsNone(wizard.poll(), "the finish page waits for the player")
+            self.session.xdotool("key", "Return")
+            self.assertEqual(wizard.wait(timeout=60), 0, "exit status")
+        finally:
+            if wizard.poll() is None:
+                wizard.kill()
+                wizard.wait()
+        self.assert_whole_install()
+        wait_for("the game", lambda: self.running("Vorela.exe"), 30)
+        time.sleep(3)  # what the installer started has ended by now
+        request = self.helper_file("parent.txt", "Vorela.exe")
+        self.assertEqual(self.wine(self.helper, "parent", request)[0], 0, "helper parent")
+        with open(os.path.join(self.helper_dir, "parent.txt.parent"), encoding="utf-16-le") as out:
+            self.assertEqual(out.read().lower(), "explorer.exe", "the program that started the game")
+        self.end_game()
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+
+class UninstallTest(InstallerTest):
+    """The uninstaller, and the game or another program holding the game's files; in a Wine
+    prefix of its own, so that it runs beside InstallTest."""
+
+    def test_uninstall_is_finished_when_it_ends_and_an_install_may_follow_at_once(self):
+        """As package managers and scripts do: a silent uninstall, then at once an install of the
+        same release. Started by the entry's QuietUninstallString or directly, nothing of the old
+        install is left when the uninstaller ends and nothing of it still runs; the install that
+        follows is whole."""
+        setup = os.path.join(PACKAGES, SETUP)
+        uninstaller = INSTALL_DIR + r"\Desinstalar.exe"
+        for started, run in [("by the entry", self.uninstall),
+                             ("directly", lambda: self.wine(uninstaller, "/S")[0])]:
+            with self.subTest(started=started):
+                self.install(setup)
+                self.assertEqual(run(), 0, "uninstall")
+                self.assert_uninstalled()
+                self.install(setup)
+                time.sleep(2)  # what an uninstaller's leftover would have done by now
+                self.assert_whole_install()
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
+    def test_uninstall_wizard_with_long_waits_leaves_nothing(self):
+        """The player uninstalls from Apps (the entry's UninstallString, with its questions) and
+        answers each with Enter after a long wait, reading the last one for 25 seconds: when it
+        shows, everything is removed already; nothing comes back and nothing stays."""
+        self.install(os.path.join(PACKAGES, SETUP))
+        installed = self.installed()
+        command = self.helper_file("wizard.txt", self.entries()[ENTRY_KEY]["UninstallString"])
+        wizard = subprocess.Popen(["wine", self.helper, "run", command], env=self.session.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(10)  # the question, unanswered
+            self.assertIsNone(wizard.poll(), "the wizard waits for the player")
+            self.assertEqual(self.installed(), installed, "before the player has answered")
+            self.session.xdotool("key", "Return")
+            wait_for("the game's files to be removed",
+                     lambda: not os.path.exists(unix_path(INSTALL_DIR)), 60, interval=0.5)
+            wait_for("the entry to be removed", lambda: ENTRY_KEY not in self.entries(), 30,
+                     interval=0.5)
+            time.sleep(25)  # the player reads the last page
+            self.assertIsNone(wizard.poll(), "the last page waits for the player")
+            self.assertFalse(os.path.exists(unix_path(INSTALL_DIR)), "the program's folder")
+            self.session.xdotool("key", "Return")
+            self.assertEqual(wizard.wait(timeout=60), 0, "exit status")
+        finally:
+            if wizard.poll() is None:
+                wizard.kill()
+                wizard.wait()
+        self.assert_uninstalled()
+        self.assertEqual(self.wine("wineboot", "-r")[0], 0, "restart")
+        self.assert_nothing_left()
+
+    def test_file_held_by_another_program_is_not_the_open_game(self):
+        """A virus scanner or a backup holds Vorela.exe so that nobody may write it: the installer
+        and the uninstaller change nothing and say so with a status of its own, not the one that
+        asks the player to close a game that is not running."""
+        setup = os.path.join(PACKAGES, SETUP)
+        self.install(setup)
+        installed = self.installed()
+        with self.holding(INSTALL_DIR + r"\Vorela.exe", share="lock"):
+            for what, run in [("uninstall", self.uninstall),
+                              ("install again", lambda: self.wine(setup, "/S")[0])]:
+                with self.subTest(what=what):
+                    self.assertEqual(run(), EXIT_FILE_HELD, "exit status")
+                    self.assertEqual(self.installed(), installed, "after the " + what)
+        self.uninstall_and_restart()
+        self.assert_nothing_left()
+
     def test_open_game_stops_uninstall_and_upgrade_until_it_ends(self):
-        """A package manager's upgrade or uninstall while the player plays: nothing changes, and
-        the status says the game is open; once the game has ended, both go through."""
+        """A package manager's upgrade or uninstall while the player plays, and the uninstaller
+        started directly, as a script or a player would: nothing changes, and the status says the
+        game is open; once the game has ended, both go through."""
         with tempfile.TemporaryDirectory(prefix="vorela-newer-") as folder:
             newer_setup, newer = self.newer_installer(folder)
             self.install(os.path.join(PACKAGES, SETUP))
             installed = self.installed()
 
             def refused_while_open():
+                uninstaller = INSTALL_DIR + r"\Desinstalar.exe"
                 for what, run in [("uninstall", self.uninstall),
+                                  ("direct uninstall", lambda: self.wine(uninstaller, "/S")[0]),
                                   ("upgrade", lambda: self.wine(newer_setup, "/S")[0])]:
                     with self.subTest(what=what):
                         self.assertEqual(run(), EXIT_GAME_OPEN, "exit status")
@@ -944,67 +1316,19 @@ class InstallTest(InstallerTest):
         self.uninstall_and_restart()
         self.assert_nothing_left()
 
-    def test_uninstall_that_cannot_remove_a_file_keeps_the_entry(self):
+    def test_uninstall_that_cannot_remove_a_file_keeps_everything(self):
         """Another program holds a file open without letting it be deleted (as a virus scanner
-        might). Vorela.exe: the uninstaller removes nothing, says so in its status and keeps the
-        entry. Its own file: the game goes, and the entry stays with the uninstaller. Let go, the
-        uninstaller removes the rest."""
-        uninstaller = INSTALL_DIR + r"\Desinstalar.exe"
-        for held, status, left in [
-                ("Vorela.exe", EXIT_NOT_REMOVED, ["Desinstalar.exe", "Vorela.exe"]),
-                ("Desinstalar.exe", 0, ["Desinstalar.exe"])]:
+        might), Vorela.exe or the uninstaller's own: the uninstaller removes nothing, says so in
+        its status and keeps the entry. Let go, the uninstaller removes everything."""
+        for held in ["Vorela.exe", "Desinstalar.exe"]:
             with self.subTest(held=held):
                 self.install(os.path.join(PACKAGES, SETUP))
-                entry = self.entries()[ENTRY_KEY]
+                installed = self.installed()
                 with self.holding(INSTALL_DIR + "\\" + held):
-                    self.assertEqual(self.uninstall(), status, "exit status")
-                    # The copy that removes the uninstaller's file and the entry gives up after
-                    # 15 seconds.
-                    wait_for("the uninstaller's copy to end", lambda: not self.running(uninstaller),
-                             90, interval=1)
-                    self.assertEqual(self.installed_files(), left, "files left")
-                    self.assertEqual(os.path.isfile(unix_path(SHORTCUT)), held == "Vorela.exe",
-                                     "shortcut")
-                    self.assertEqual(self.entries().get(ENTRY_KEY), entry, "entry")
+                    self.assertEqual(self.uninstall(), EXIT_FILE_HELD, "exit status")
+                    self.assertEqual(self.installed(), installed, "files, shortcut and entry")
                 self.uninstall_and_restart()
                 self.assert_nothing_left()
-
-    @contextlib.contextmanager
-    def holding(self, path):
-        """Has the helper hold the file `path` open, sharing reading and writing but not
-        deleting, for as long as the `with` block runs."""
-        hold = self.helper_file("hold.txt", path)
-        for mark in ["held", "release"]:
-            if os.path.exists(os.path.join(self.helper_dir, "hold.txt." + mark)):
-                os.unlink(os.path.join(self.helper_dir, "hold.txt." + mark))
-        holder = subprocess.Popen(["wine", self.helper, "hold", hold], env=self.session.env,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        try:
-            wait_for("the helper to hold " + path,
-                     lambda: holder.poll() is None
-                     and os.path.exists(os.path.join(self.helper_dir, "hold.txt.held")), 60)
-            yield
-        finally:
-            open(os.path.join(self.helper_dir, "hold.txt.release"), "w").close()
-            self.assertEqual(holder.wait(timeout=60), 0, "the helper's status")
-
-    def running(self, program):
-        """Whether a program of this name runs in the prefix (a Windows path, as Wine shows it in
-        a process's command line, or the file name of a copy elsewhere)."""
-        name = program.rsplit("\\", 1)[-1].encode()
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    argv = f.read().split(b"\0")
-                with open("/proc/%s/environ" % pid, "rb") as f:
-                    environment = f.read().split(b"\0")
-            except OSError:
-                continue  # ended meanwhile, or not ours to read
-            if argv[0].endswith(b"\\" + name) and \
-                    ("WINEPREFIX=" + PREFIX).encode() in environment:
-                return True
-        return False
 
 
 class SignedInstallTest(InstallerTest):
