@@ -49,6 +49,7 @@ public:
         m_limits.depth = settings.estimateDepth;
         m_limits.nodes = settings.estimateNodes;
         m_limits.solveEmpties = 0; // the exact values come from the solver alone
+        m_limits.stop = cancel;    // a cancel stops a search where it is
     }
 
     bool Cancelled() const { return m_cancel && m_cancel->load(); }
@@ -98,6 +99,9 @@ public:
                     row.bestValue = row.playedValue;
                 }
             }
+            // A search stopped by the cancel gives no value.
+            if (Cancelled())
+                return false;
         }
         row.bestCol = engine::ColumnOf(best);
         row.bestRow = engine::RowOf(best);

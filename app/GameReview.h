@@ -47,7 +47,8 @@ struct GameReview {
 using ReviewProgress = std::function<void(int done, int total)>;
 
 // Reviews the player's (kPlayer's) moves of `game`. `cancel`, if given, may be set from any
-// thread: the review stops within about one search and returns what it has, completed false.
+// thread: the review stops at once, in the search or solve under way, and returns what it has,
+// completed false.
 GameReview ReviewGame(const GameRecord& game, const ReviewSettings& settings = {},
                       const std::atomic<bool>* cancel = nullptr,
                       const ReviewProgress& progress = nullptr);
