@@ -37,6 +37,7 @@ GameSession::TurnInProgress::TurnInProgress(GameSession& session) : m_session(se
 GameSession::TurnInProgress::~TurnInProgress() {
     if (--m_session.m_nTurnsInProgress > 0)
         return;
+    m_session.m_bBoxInTurn = false;
     // The readers hear what the turn left untold; an answer held back goes back into the queue,
     // to be taken once what is being done now is done.
     m_session.m_view.Tell(Announcement(), false);
@@ -159,9 +160,8 @@ GameSession::TurnEnd GameSession::FollowComputerTurn(int moved) {
 
 void GameSession::Box(const char* text, const char* caption) {
     const TurnInProgress box(*this);
-    ++m_nBoxesOpen;
+    m_bBoxInTurn = true;
     m_view.ShowBox(text, caption);
-    --m_nBoxesOpen;
 }
 
 void GameSession::ShowRecord(const Announcement& announcement, bool focus) {

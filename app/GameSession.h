@@ -55,8 +55,12 @@ public:
     // No turn starts inside another: while a turn is played or a box is open, and while the engine
     // thinks, the board takes no input.
     bool IsInputBlocked() const { return m_nTurnsInProgress > 0 || m_thinking != Thinking::None; }
-    // Whether a box is open: the readers may not act on the squares then.
-    bool IsBoxOpen() const { return m_nBoxesOpen > 0; }
+    // Whether the readers may act on the squares: not while the engine thinks, nor from a box
+    // until the turn it came in ends. A turn with no box is over before a reader could act, so it
+    // changes nothing for them.
+    bool ReadersMayAct() const {
+        return m_thinking == Thinking::None && !(m_nTurnsInProgress > 0 && m_bBoxInTurn);
+    }
     // Whether the player may move on (col, row) now.
     bool IsPlayerMoveNow(int col, int row) const;
 
@@ -149,7 +153,7 @@ private:
     EngineThinker& m_engine;
     std::uint64_t m_nTicket = 0;
     int m_nTurnsInProgress = 0;
-    int m_nBoxesOpen = 0;
+    bool m_bBoxInTurn = false; // a box came during the turn in progress
     // The answer that came during a turn in progress: handed back when the outermost turn ends.
     bool m_bAnswerHeld = false;
     std::uint64_t m_heldTicket = 0;

@@ -419,7 +419,7 @@ bool CVorelaDlg::AccessibleFocusedCell(int* row, int* column) {
 }
 
 bool CVorelaDlg::AccessibleCellsEnabled() {
-    return !m_game.IsInputBlocked();
+    return m_game.ReadersMayAct();
 }
 
 void CVorelaDlg::AccessibleFocusCell(int row, int column) {

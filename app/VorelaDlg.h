@@ -39,8 +39,8 @@ public:
     // and Page Down to the column's ends. False for a key that does not move the cursor.
     static bool CursorKeyTarget(UINT key, bool ctrl, int* col, int* row);
 
-    // Whether a reader may act on the squares now: not while the engine thinks (the layer adds
-    // the window's own boxes).
+    // Whether a reader may act on the squares now (GameSession::ReadersMayAct; the layer adds the
+    // window's open boxes).
     bool AccessibleCellsEnabled() override;
 
 protected:

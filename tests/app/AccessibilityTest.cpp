@@ -509,6 +509,25 @@ TEST_F(Accessibility, TheGridSaysWhenItsCellsAreNotEnabled) {
     dlg.SetAccessibleGrid(nullptr);
 }
 
+// The readers hear of the squares' enabled state only where it changes for them: never for a
+// move the computer answers at once (a box says it itself), and around a hint's search.
+TEST_F(Accessibility, TheEnabledStateIsToldOnlyWhereAReaderCanNoticeIt) {
+    size_t mark = Mark();
+    ClickSquare(2, 3);
+    EXPECT_EQ(Since(mark, EventKind::AccessibleEnabled).size(), 0u) << "a move at Fácil";
+
+    dlg.SetMestreLimits(2, 0);
+    mark = Mark();
+    headless::PressKey(dlg, 'H');
+    std::vector<Event> told = Since(mark, EventKind::AccessibleEnabled);
+    ASSERT_EQ(told.size(), 1u) << "the hint's search starts";
+    EXPECT_EQ(told[0].flags, 0u);
+    ASSERT_GT(headless::WaitForPosted(dlg, 30), 0);
+    told = Since(mark, EventKind::AccessibleEnabled);
+    ASSERT_EQ(told.size(), 2u) << "the hint comes";
+    EXPECT_EQ(told[1].flags, 1u);
+}
+
 // ---- A reader who lets go from inside an event ----
 
 // UI Automation may call into the program while it raises an event, and such a call can end what
