@@ -1,29 +1,16 @@
-// The game window: start-up of the first game, painting of the board and the labels, the turn
-// flow of a click or of the space bar, the engine's thinking off the window's thread, the history
-// of turns, the keyboard's cursor and the menu commands.
+// The game window: start-up, painting of the board and the labels, the click, the board keys,
+// the readers' grid and the menu commands, each handed to the game session.
 #include "VorelaDlg.h"
 
 #include "Credits.h"
-#include "MoveTime.h"
-#include "Search.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-// Everything the window says, in UTF-8; the window layer hands it to the system as UTF-16.
-const char kCaptionInfo[] = "INFORMAÇÃO";
-const char kCaptionWarning[] = "ATENÇÃO";
+// What the window says itself, in UTF-8; the window layer hands it to the system as UTF-16.
 const char kCaptionCredits[] = "Créditos";
 const char kCaptionAbout[] = "Sobre o Vorela";
-
-const char kTextGameAlreadyOver[] = "O jogo acabou. Comece outro!";
-const char kTextInvalidMove[] = "Jogada inválida, tente outra vez!";
-const char kTextCpuPasses[] = "O computador não tem jogadas e passa a vez.";
-const char kTextPlayerPasses[] = "Você não tem jogadas e passa a vez.";
-const char kTextGameEnd[] = "Fim do Jogo!";
 const char kTextCredits[] = "Grupo: \n"
                             "\n" VORELA_CREDITS_NAME1 "\n"
                             "E-mail: " VORELA_CREDITS_EMAIL1 "\n"
@@ -34,26 +21,12 @@ const char kTextAboutVersion[] = "Versão ";
 
 const char kFormatCpuScore[] = "Pontuação da CPU: %d";
 const char kFormatPlayerScore[] = "Pontuação do Jogador: %d";
-
-// What screen readers hear: the board, each square's content, the computer's move.
 const char kAccessibleBoard[] = "Tabuleiro";
-const char kFormatSquare[] = "%c%d";
-const char kFormatSquareContent[] = "%s: %s";
-const char kContentEmpty[] = "vazia";
-const char kContentEmptyPlayable[] = "vazia, jogada possível";
-const char kContentPlayer[] = "vermelha";
-const char kContentCpu[] = "azul";
-const char kFormatComputerMove[] = "Computador jogou %s. Jogador: %d, CPU: %d.";
-const char kFormatTakenBack[] = "Jogada desfeita. Jogador: %d, CPU: %d.";
-const char kFormatReplayed[] = "Jogada refeita. Jogador: %d, CPU: %d.";
-const char kHintPrefix[] = "Dica: ";
 
-// The engine's answer, posted by its thread: wParam the generation, lParam the square.
+// The engine's answer, posted by its thread: wParam the ticket, lParam the square.
 constexpr UINT kMessageEngineAnswer = WM_APP + 1;
 // The system's pointer of a program busy in the background (IDC_APPSTARTING).
 constexpr UINT kCursorAppStarting = 32650;
-// The node budget per move that the tests of the program give Mestre, for play they can foresee.
-const char kMestreNodesVariable[] = "VORELA_MESTRE_NODES";
 
 // The menu items of each setting, in menu order: the order their check marks are set in.
 constexpr UINT kLevelItems[] = {ID_FACIL, ID_MEDIO, ID_DIFICIL};
@@ -92,20 +65,26 @@ BEGIN_MESSAGE_MAP(CVorelaDlg, CDialog)
     ON_COMMAND(ID_REFAZER, OnRefazer)
     ON_MESSAGE(kMessageEngineAnswer, OnEngineAnswer)
     ON_WM_SETCURSOR()
+    ON_WM_INITMENUPOPUP()
     ON_WM_SYSCOMMAND()
     ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 // clang-format on
 
-CVorelaDlg::CVorelaDlg(CWnd* parent) : CDialog(IDD_VORELA_DIALOG, parent) {
+CVorelaDlg::CVorelaDlg(CWnd* parent)
+    : CDialog(IDD_VORELA_DIALOG, parent), m_engine([this](std::uint64_t ticket, int square) {
+          return PostMessageTo(m_answerWindow.load(), kMessageEngineAnswer,
+                               static_cast<WPARAM>(ticket), static_cast<LPARAM>(square)) != FALSE;
+      }),
+      m_game(*this, m_engine) {
     CWinApp* app = AfxGetApp();
     m_hIcon = app ? app->LoadIcon(IDR_MAINFRAME) : nullptr;
-    if (const char* nodes = std::getenv(kMestreNodesVariable))
-        m_nMestreNodes = std::strtoull(nodes, nullptr, 10);
 }
 
 CVorelaDlg::~CVorelaDlg() {
-    AbandonThinking();
+    m_game.ShutDown();
+    // The layer asks nothing more of the board once the window's own parts are gone.
+    SetAccessibleGrid(nullptr);
 }
 
 void CVorelaDlg::DoDataExchange(CDataExchange* dx) {
@@ -116,6 +95,7 @@ void CVorelaDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CVorelaDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_answerWindow = m_hWnd;
 
     if (CMenu* systemMenu = GetSystemMenu(FALSE)) {
         CString about;
@@ -129,8 +109,7 @@ BOOL CVorelaDlg::OnInitDialog() {
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    StartFirstGame();
-    StartHistory();
+    m_game.StartFirstGame();
     SetAccessibleGrid(this);
     UpdateCommandItems();
     Invalidate(TRUE);
@@ -157,7 +136,7 @@ void CVorelaDlg::OnPaint() {
         CDialog::OnPaint();
     }
     DrawSquares();
-    if (m_bCursorShown)
+    if (m_game.m_bCursorShown)
         DrawCursor();
     DrawDiscs();
 }
@@ -194,17 +173,17 @@ void CVorelaDlg::DrawSquares() {
 void CVorelaDlg::DrawCursor() {
     // The band, then the square's own colour inside it, where the disc goes over it.
     CBrush band(kCursorBand);
-    CBrush own((m_nCursorCol + m_nCursorRow) % 2 == 0 ? kBlack : kWhite);
+    CBrush own((m_game.m_nCursorCol + m_game.m_nCursorRow) % 2 == 0 ? kBlack : kWhite);
 
     CWnd* board = GetDlgItem(IDC_BOARD);
     CDC* dc = board ? board->GetDC() : nullptr;
     if (!dc)
         return;
     const BoardGeometry g = Geometry();
-    const int left = g.Edge(m_nCursorCol);
-    const int top = g.Edge(m_nCursorRow);
-    const int right = g.Edge(m_nCursorCol + 1);
-    const int bottom = g.Edge(m_nCursorRow + 1);
+    const int left = g.Edge(m_game.m_nCursorCol);
+    const int top = g.Edge(m_game.m_nCursorRow);
+    const int right = g.Edge(m_game.m_nCursorCol + 1);
+    const int bottom = g.Edge(m_game.m_nCursorRow + 1);
     dc->SelectObject(&band);
     dc->Rectangle(left + g.cursorInset, top + g.cursorInset, right - g.cursorInset,
                   bottom - g.cursorInset);
@@ -217,8 +196,8 @@ void CVorelaDlg::DrawCursor() {
 }
 
 void CVorelaDlg::DrawDiscs() {
-    CBrush player(m_crPlayer);
-    CBrush cpu(m_crCpu);
+    CBrush player(m_game.m_crPlayer);
+    CBrush cpu(m_game.m_crCpu);
 
     CWnd* board = GetDlgItem(IDC_BOARD);
     CDC* dc = board ? board->GetDC() : nullptr;
@@ -228,17 +207,17 @@ void CVorelaDlg::DrawDiscs() {
         const BoardGeometry g = Geometry();
         for (int c = 0; c < 8; ++c)
             for (int r = 0; r < 8; ++r) {
-                if (m_board[c][r] == kEmpty)
+                if (m_game.m_board[c][r] == kEmpty)
                     continue;
-                dc->SelectObject(m_board[c][r] == kCpu ? &cpu : &player);
+                dc->SelectObject(m_game.m_board[c][r] == kCpu ? &cpu : &player);
                 dc->Ellipse(g.Edge(c) + g.discInset, g.Edge(r) + g.discInset,
                             g.Edge(c + 1) - g.discInset, g.Edge(r + 1) - g.discInset);
             }
     }
 
-    CountDiscs();
-    m_strCpuScore.Format(kFormatCpuScore, m_nCpuDiscs);
-    m_strPlayerScore.Format(kFormatPlayerScore, m_nPlayerDiscs);
+    m_game.CountDiscs();
+    m_strCpuScore.Format(kFormatCpuScore, m_game.m_nCpuDiscs);
+    m_strPlayerScore.Format(kFormatPlayerScore, m_game.m_nPlayerDiscs);
     UpdateData(FALSE);
 
     // The surface goes back first; the brushes go when the function returns, computer's first.
@@ -246,10 +225,10 @@ void CVorelaDlg::DrawDiscs() {
         board->ReleaseDC(dc);
 }
 
-// ---- The turn flow ----
+// ---- Input ----
 
 void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
-    if (IsInputBlocked())
+    if (m_game.IsInputBlocked())
         return;
     // The square drawn under the point; the margin left of and above the board belongs to column 0
     // and row 0.
@@ -258,330 +237,51 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
     const int row = g.SquareAt(point.y);
 
     // A mouse player sees no cursor; keys go on from the square clicked.
-    if (m_bCursorShown) {
-        m_bCursorShown = false;
+    if (m_game.m_bCursorShown) {
+        m_game.m_bCursorShown = false;
         Invalidate(FALSE);
     }
-    if (IsOnBoard(col, row)) {
-        m_nCursorCol = col;
-        m_nCursorRow = row;
+    if (GameState::IsOnBoard(col, row)) {
+        m_game.m_nCursorCol = col;
+        m_game.m_nCursorRow = row;
     }
 
-    if (PlaySquare(col, row))
+    if (m_game.PlaySquare(col, row))
         CDialog::OnLButtonDown(flags, point);
 }
 
-BOOL CVorelaDlg::PlaySquare(int col, int row) {
-    const TurnInProgress turn(*this);
-    if (m_bGameOver) {
-        Box(kTextGameAlreadyOver, kCaptionInfo);
-        return FALSE;
+bool CVorelaDlg::CursorKeyTarget(UINT key, bool ctrl, int* col, int* row) {
+    switch (key) {
+    case VK_LEFT:
+        *col = *col > 0 ? *col - 1 : *col;
+        return true;
+    case VK_RIGHT:
+        *col = *col < 7 ? *col + 1 : *col;
+        return true;
+    case VK_UP:
+        *row = *row > 0 ? *row - 1 : *row;
+        return true;
+    case VK_DOWN:
+        *row = *row < 7 ? *row + 1 : *row;
+        return true;
+    case VK_HOME:
+        *col = 0;
+        *row = ctrl ? 0 : *row;
+        return true;
+    case VK_END:
+        *col = 7;
+        *row = ctrl ? 7 : *row;
+        return true;
+    case VK_PRIOR:
+        *row = 0;
+        return true;
+    case VK_NEXT:
+        *row = 7;
+        return true;
+    default:
+        return false;
     }
-
-    if (!IsOnBoard(col, row)) {
-        // Off the board (the labels below it, the strip right of it): no square, no message; the
-        // click ends like any other that makes no move.
-    } else if (m_board[col][row] != kEmpty) {
-        Box(kTextInvalidMove, kCaptionWarning);
-    } else if (m_nTurn == kPlayer) {
-        // Tried on a copy first, so that the box shows the board as it was.
-        if (!MayMove(kPlayer, col, row)) {
-            Box(kTextInvalidMove, kCaptionWarning);
-        } else {
-            // A new move: what was taken back can no longer be replayed.
-            m_turns.resize(m_nTurnIndex + 1);
-            m_board[col][row] = kPlayer;
-            ApplyMove(col, row);
-            m_nTurn = kCpu;
-            Invalidate(TRUE);
-            const TurnEnd end = FollowComputerTurn(ComputerTurn());
-            if (end != TurnEnd::Thinking)
-                RecordTurn();
-            if (end == TurnEnd::GameOver) {
-                UpdateCommandItems();
-                return FALSE;
-            }
-        }
-    }
-
-    // The squares the human may move on now, after a pass of the computer.
-    ShowRecord();
-    return TRUE;
 }
-
-int CVorelaDlg::ComputerTurn() {
-    if (!m_bMestre)
-        return PlayComputerMove();
-    if (!HasMove(kCpu))
-        return 0;
-    StartThinking(Thinking::Move);
-    return kThinking;
-}
-
-CVorelaDlg::TurnEnd CVorelaDlg::FollowComputerTurn(int moved) {
-    if (moved == kThinking)
-        return TurnEnd::Thinking;
-    if (!moved) {
-        TellReaders();
-        Box(kTextCpuPasses, kCaptionInfo);
-        m_nTurn = kPlayer;
-        CountMobility();
-        if (m_nPlayerMobility == 0) {
-            Invalidate(TRUE);
-            Box(kTextGameEnd, kCaptionInfo);
-            m_bGameOver = true;
-            return TurnEnd::GameOver;
-        }
-    }
-    // The human passes for as long as the computer can go on moving.
-    CountMobility();
-    while (m_nPlayerMobility == 0) {
-        Box(kTextPlayerPasses, kCaptionInfo);
-        m_nTurn = kCpu;
-        const int again = ComputerTurn();
-        if (again == kThinking)
-            return TurnEnd::Thinking;
-        if (!again) {
-            Invalidate(TRUE);
-            Box(kTextGameEnd, kCaptionInfo);
-            m_bGameOver = true;
-            return TurnEnd::GameOver;
-        }
-        m_nTurn = kPlayer;
-        Invalidate(TRUE);
-        CountMobility();
-    }
-    return TurnEnd::PlayerToMove;
-}
-
-// ---- The engine ----
-//
-// The engine thinks on a thread of its own, so that the window goes on painting and answering its
-// menus. The thread touches only its own copy of the position, the searcher (which the window
-// leaves alone while the thread runs), the flag that says it is done and, reading it only, the
-// window's stop; it hands its answer back as a posted message, which the window's thread handles
-// like any other.
-// Every start and every abandon moves the generation on, so an answer that comes back for a
-// position no longer on the board (a new game, a take-back, the window closing) is dropped.
-
-void CVorelaDlg::SetMestreLimits(int depth, std::uint64_t nodes) {
-    m_nMestreDepth = depth;
-    m_nMestreNodes = nodes;
-}
-
-void CVorelaDlg::StartThinking(Thinking purpose) {
-    std::unique_ptr<engine::Searcher>& searcher =
-        purpose == Thinking::Hint ? m_hintSearcher : m_moveSearcher;
-    if (!searcher)
-        searcher = std::make_unique<engine::Searcher>();
-    m_runningSearcher = searcher.get();
-    // The side to move as the engine's player.
-    const int mover = purpose == Thinking::Hint ? kPlayer : kCpu;
-    engine::Position position;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            const engine::Bitboard bit = engine::SquareBit(engine::SquareOf(c, r));
-            if (m_board[c][r] == mover)
-                position.player |= bit;
-            else if (m_board[c][r] != kEmpty)
-                position.opponent |= bit;
-        }
-    engine::SearchLimits limits;
-    limits.depth = m_nMestreDepth;
-    limits.nodes = m_nMestreNodes;
-    if (limits.depth > 0 || limits.nodes > 0) {
-        // A search of so many plies reaches the end from as many empty squares: solving is the
-        // same search, done by the solver.
-        if (limits.depth > 0 && limits.depth < limits.solveEmpties)
-            limits.solveEmpties = limits.depth;
-    } else {
-        limits.seconds = engine::PlanMoveTime(engine::PlayerClock{}, position.EmptyCount()).budget;
-    }
-    const WPARAM generation = ++m_nGeneration;
-    const HWND window = m_hWnd;
-    m_thinking = purpose;
-    m_bThinkerDone = false;
-    m_bStopThinking = false;
-    limits.stop = &m_bStopThinking;
-    m_thinker = std::thread([searcher = m_runningSearcher, position, limits, window, generation,
-                             done = &m_bThinkerDone] {
-        const int square = searcher->Think(position, limits).move;
-        CWnd::PostMessageTo(window, kMessageEngineAnswer, generation, square);
-        done->store(true);
-    });
-    UpdateCommandItems();
-}
-
-void CVorelaDlg::ForgetSearches(bool hints) {
-    if (m_moveSearcher)
-        m_moveSearcher->Clear();
-    if (hints && m_hintSearcher)
-        m_hintSearcher->Clear();
-}
-
-void CVorelaDlg::AbandonThinking() {
-    if (m_thinker.joinable()) {
-        // The search sees the stop whenever it is raised, even before it has begun.
-        m_bStopThinking = true;
-        m_thinker.join();
-    }
-    m_thinking = Thinking::None;
-    ++m_nGeneration;
-    m_bAnswerDeferred = false;
-}
-
-LRESULT CVorelaDlg::OnEngineAnswer(WPARAM generation, LPARAM square) {
-    if (generation != m_nGeneration || m_thinking == Thinking::None)
-        return 0;
-    if (m_nTurnsInProgress > 0) {
-        // A box (the credits, the about box) is open: the answer waits until it closes.
-        m_bAnswerDeferred = true;
-        m_deferredGeneration = generation;
-        m_deferredSquare = square;
-        return 0;
-    }
-    const Thinking purpose = m_thinking;
-    m_thinker.join(); // it has posted: it ends now
-    m_thinking = Thinking::None;
-
-    // The side's legal square: the engine's, or the first one if the engine had none to give.
-    const int mover = purpose == Thinking::Hint ? kPlayer : kCpu;
-    int col = engine::ColumnOf(static_cast<int>(square));
-    int row = engine::RowOf(static_cast<int>(square));
-    if (square < 0 || square > 63 || !MayMove(mover, col, row))
-        for (int s = 0; s < 64; ++s)
-            if (MayMove(mover, engine::ColumnOf(s), engine::RowOf(s))) {
-                col = engine::ColumnOf(s);
-                row = engine::RowOf(s);
-                break;
-            }
-
-    if (purpose == Thinking::Hint) {
-        ShowHint(col, row);
-        return 0;
-    }
-    const TurnInProgress turn(*this);
-    PlayEngineMove(col, row);
-    Invalidate(TRUE);
-    const TurnEnd end = FollowComputerTurn(1);
-    if (end != TurnEnd::Thinking)
-        RecordTurn();
-    if (end == TurnEnd::GameOver)
-        UpdateCommandItems();
-    else
-        ShowRecord();
-    return 0;
-}
-
-void CVorelaDlg::PlayEngineMove(int col, int row) {
-    m_board[col][row] = kCpu;
-    ApplyMove(col, row);
-    m_nTurn = kPlayer;
-    TellReaders(ComputerMoveAnnouncement(col, row));
-}
-
-void CVorelaDlg::ShowHint(int col, int row) {
-    m_nCursorCol = col;
-    m_nCursorRow = row;
-    m_bCursorShown = true;
-    CString hint(kHintPrefix);
-    hint += SquareDescription(col, row);
-    ShowRecord(hint, true);
-}
-
-BOOL CVorelaDlg::OnSetCursor(HWND wnd, UINT hitTest, UINT message) {
-    if (m_thinking == Thinking::None || hitTest != HTCLIENT)
-        return CDialog::OnSetCursor(wnd, hitTest, message);
-    if (CWinApp* app = AfxGetApp())
-        ::SetCursor(app->LoadStandardCursor(kCursorAppStarting));
-    return TRUE;
-}
-
-// ---- The history of turns ----
-
-CVorelaDlg::TurnSnapshot CVorelaDlg::Snapshot() const {
-    TurnSnapshot snapshot{};
-    std::memcpy(snapshot.board, m_board, sizeof snapshot.board);
-    snapshot.turn = m_nTurn;
-    snapshot.gameOver = m_bGameOver;
-    snapshot.cursorCol = m_nCursorCol;
-    snapshot.cursorRow = m_nCursorRow;
-    snapshot.cursorShown = m_bCursorShown;
-    return snapshot;
-}
-
-void CVorelaDlg::Restore(const TurnSnapshot& snapshot) {
-    std::memcpy(m_board, snapshot.board, sizeof m_board);
-    m_nTurn = snapshot.turn;
-    m_bGameOver = snapshot.gameOver;
-    m_nCursorCol = snapshot.cursorCol;
-    m_nCursorRow = snapshot.cursorRow;
-    m_bCursorShown = snapshot.cursorShown;
-}
-
-void CVorelaDlg::StartHistory() {
-    m_turns.assign(1, Snapshot());
-    m_nTurnIndex = 0;
-}
-
-void CVorelaDlg::RecordTurn() {
-    if (m_turns.empty()) {
-        // The computer's first move in a game it opened, at Mestre: the history starts after it.
-        StartHistory();
-        return;
-    }
-    m_turns.resize(m_nTurnIndex + 1);
-    m_turns.push_back(Snapshot());
-    m_nTurnIndex = m_turns.size() - 1;
-}
-
-bool CVorelaDlg::CanHint() const {
-    return m_thinking == Thinking::None && !m_bGameOver && m_nTurn == kPlayer && HasMove(kPlayer);
-}
-
-bool CVorelaDlg::CanTakeBack() const {
-    // While the engine thinks about its answer, the player's move is what goes.
-    if (m_thinking == Thinking::Move)
-        return !m_turns.empty();
-    return m_thinking == Thinking::None && m_nTurnIndex > 0;
-}
-
-bool CVorelaDlg::CanReplay() const {
-    return m_thinking == Thinking::None && m_nTurnIndex + 1 < m_turns.size();
-}
-
-void CVorelaDlg::OnDica() {
-    if (m_nTurnsInProgress > 0 || !CanHint())
-        return;
-    StartThinking(Thinking::Hint);
-}
-
-void CVorelaDlg::OnDesfazer() {
-    if (m_nTurnsInProgress > 0 || !CanTakeBack())
-        return;
-    if (m_thinking == Thinking::Move)
-        AbandonThinking();
-    else
-        --m_nTurnIndex;
-    ForgetSearches(false);
-    Restore(m_turns[m_nTurnIndex]);
-    const DiscCount discs = CountedDiscs();
-    CString text;
-    text.Format(kFormatTakenBack, discs.player, discs.cpu);
-    ShowRecord(text, true);
-}
-
-void CVorelaDlg::OnRefazer() {
-    if (m_nTurnsInProgress > 0 || !CanReplay())
-        return;
-    Restore(m_turns[++m_nTurnIndex]);
-    const DiscCount discs = CountedDiscs();
-    CString text;
-    text.Format(kFormatReplayed, discs.player, discs.cpu);
-    ShowRecord(text, true);
-}
-
-// ---- The keyboard ----
 
 void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -594,58 +294,28 @@ void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         key == 'Z' ? OnDesfazer() : OnRefazer();
         return;
     }
-    const bool boardKey = (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_SPACE;
-    if (boardKey && IsInputBlocked())
-        return;
-    int col = m_nCursorCol;
-    int row = m_nCursorRow;
-    switch (key) {
-    case VK_LEFT:
-        col = col > 0 ? col - 1 : col;
-        break;
-    case VK_RIGHT:
-        col = col < 7 ? col + 1 : col;
-        break;
-    case VK_UP:
-        row = row > 0 ? row - 1 : row;
-        break;
-    case VK_DOWN:
-        row = row < 7 ? row + 1 : row;
-        break;
-    case VK_HOME:
-        col = 0;
-        row = ctrl ? 0 : row;
-        break;
-    case VK_END:
-        col = 7;
-        row = ctrl ? 7 : row;
-        break;
-    case VK_PRIOR:
-        row = 0;
-        break;
-    case VK_NEXT:
-        row = 7;
-        break;
-    case VK_SPACE:
-        break;
-    default:
+    int col = m_game.m_nCursorCol;
+    int row = m_game.m_nCursorRow;
+    if (key != VK_SPACE && !CursorKeyTarget(key, ctrl, &col, &row)) {
         CDialog::OnKeyDown(key, repeatCount, flags);
         return;
     }
+    if (m_game.IsInputBlocked())
+        return;
 
-    if (!m_bCursorShown) {
+    if (!m_game.m_bCursorShown) {
         // The player sees the square before a key moves the cursor or plays it; a screen reader
         // speaks it.
-        m_bCursorShown = true;
+        m_game.m_bCursorShown = true;
         Invalidate(FALSE);
         AccessibleFocusChanged();
         return;
     }
     if (key == VK_SPACE) {
-        PlaySquare(m_nCursorCol, m_nCursorRow);
-    } else if (col != m_nCursorCol || row != m_nCursorRow) {
-        m_nCursorCol = col;
-        m_nCursorRow = row;
+        m_game.PlaySquare(m_game.m_nCursorCol, m_game.m_nCursorRow);
+    } else if (col != m_game.m_nCursorCol || row != m_game.m_nCursorRow) {
+        m_game.m_nCursorCol = col;
+        m_game.m_nCursorRow = row;
         // Every square is drawn again, so nothing needs erasing.
         Invalidate(FALSE);
         AccessibleFocusChanged();
@@ -661,36 +331,45 @@ UINT CVorelaDlg::OnGetDlgCode() {
     return CDialog::OnGetDlgCode() | DLGC_WANTARROWS;
 }
 
-// ---- Boxes and turns ----
+// ---- What the session tells ----
 
-int CVorelaDlg::Box(LPCSTR text, LPCSTR caption) {
-    int answer;
-    {
-        const TurnInProgress box(*this);
-        answer = MessageBox(text, caption, MB_OK);
-    }
-    if (m_nTurnsInProgress == 0 && m_bAnswerDeferred) {
-        m_bAnswerDeferred = false;
-        PostMessageTo(m_hWnd, kMessageEngineAnswer, m_deferredGeneration, m_deferredSquare);
-    }
-    return answer;
+void CVorelaDlg::Repaint() {
+    Invalidate(TRUE);
 }
 
-bool CVorelaDlg::IsInputBlocked() const {
-    return m_nTurnsInProgress > 0 || m_thinking != Thinking::None;
-}
-
-void CVorelaDlg::TellReaders(const CString& announcement, bool focus) {
+void CVorelaDlg::Tell(const Announcement& announcement, bool focus) {
     AccessibleCellsChanged();
     if (focus)
         AccessibleFocusChanged();
-    if (!announcement.IsEmpty())
-        AccessibleAnnounce(announcement);
+    // Worked out only for a reader that listens.
+    if (announcement.kind != Announcement::Kind::None && AccessibleClientsListening())
+        AccessibleAnnounce(CString(m_game.AnnouncementText(announcement).c_str()));
 }
 
-void CVorelaDlg::ShowRecord(const CString& announcement, bool focus) {
-    TellReaders(announcement, focus);
-    Invalidate(TRUE);
+void CVorelaDlg::ShowBox(const char* text, const char* caption) {
+    MessageBox(text, caption, MB_OK);
+}
+
+void CVorelaDlg::CommandsChanged() {
+    UpdateCommandItems();
+}
+
+void CVorelaDlg::BusyChanged(bool) {}
+
+LRESULT CVorelaDlg::OnEngineAnswer(WPARAM ticket, LPARAM square) {
+    m_game.EngineAnswer(static_cast<std::uint64_t>(ticket), static_cast<int>(square));
+    return 0;
+}
+
+BOOL CVorelaDlg::OnSetCursor(HWND wnd, UINT hitTest, UINT message) {
+    if (m_game.m_thinking == Thinking::None || hitTest != HTCLIENT)
+        return CDialog::OnSetCursor(wnd, hitTest, message);
+    if (CWinApp* app = AfxGetApp())
+        ::SetCursor(app->LoadStandardCursor(kCursorAppStarting));
+    return TRUE;
+}
+
+void CVorelaDlg::OnInitMenuPopup(HMENU, UINT, BOOL) {
     UpdateCommandItems();
 }
 
@@ -698,63 +377,12 @@ void CVorelaDlg::UpdateCommandItems() {
     CMenu* menu = GetMenu();
     if (!menu)
         return;
-    menu->EnableMenuItem(ID_DICA, CanHint() ? MF_ENABLED : MF_GRAYED);
-    menu->EnableMenuItem(ID_DESFAZER, CanTakeBack() ? MF_ENABLED : MF_GRAYED);
-    menu->EnableMenuItem(ID_REFAZER, CanReplay() ? MF_ENABLED : MF_GRAYED);
+    menu->EnableMenuItem(ID_DICA, m_game.CanHint() ? MF_ENABLED : MF_GRAYED);
+    menu->EnableMenuItem(ID_DESFAZER, m_game.CanTakeBack() ? MF_ENABLED : MF_GRAYED);
+    menu->EnableMenuItem(ID_REFAZER, m_game.CanReplay() ? MF_ENABLED : MF_GRAYED);
 }
 
 // ---- Screen readers ----
-
-CString CVorelaDlg::SquareName(int col, int row) {
-    CString name;
-    name.Format(kFormatSquare, 'a' + col, row + 1);
-    return name;
-}
-
-bool CVorelaDlg::IsPlayerMoveNow(int col, int row) const {
-    return !m_bGameOver && m_nTurn == kPlayer && MayMove(kPlayer, col, row);
-}
-
-CString CVorelaDlg::SquareDescription(int col, int row) {
-    const int cell = m_board[col][row];
-    const char* content = cell == kCpu                ? kContentCpu
-                          : cell == kPlayer           ? kContentPlayer
-                          : IsPlayerMoveNow(col, row) ? kContentEmptyPlayable
-                                                      : kContentEmpty;
-    CString description;
-    description.Format(kFormatSquareContent, static_cast<LPCSTR>(SquareName(col, row)), content);
-    return description;
-}
-
-CString CVorelaDlg::ComputerMoveAnnouncement(int col, int row) const {
-    const DiscCount discs = CountedDiscs();
-    CString text;
-    text.Format(kFormatComputerMove, static_cast<LPCSTR>(SquareName(col, row)), discs.player,
-                discs.cpu);
-    return text;
-}
-
-int CVorelaDlg::PlayComputerMove() {
-    if (!AccessibleClientsListening())
-        return Minimax(kCpu, 0, 0, -1);
-    Board before;
-    std::memcpy(before, m_board, sizeof before);
-    const int moved = Minimax(kCpu, 0, 0, -1);
-    if (moved)
-        TellComputerMove(before);
-    return moved;
-}
-
-void CVorelaDlg::TellComputerMove(const Board& before) {
-    // The computer's disc is the one on a square that was empty.
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r)
-            if (before[c][r] == kEmpty && m_board[c][r] == kCpu) {
-                TellReaders(ComputerMoveAnnouncement(c, r));
-                return;
-            }
-    TellReaders();
-}
 
 CString CVorelaDlg::AccessibleGridName() {
     return kAccessibleBoard;
@@ -774,7 +402,7 @@ int CVorelaDlg::AccessibleColumnCount() {
 }
 
 CString CVorelaDlg::AccessibleCellName(int row, int column) {
-    return SquareDescription(column, row);
+    return CString(m_game.SquareDescription(column, row).c_str());
 }
 
 CRect CVorelaDlg::AccessibleCellRect(int row, int column) {
@@ -783,32 +411,32 @@ CRect CVorelaDlg::AccessibleCellRect(int row, int column) {
 }
 
 bool CVorelaDlg::AccessibleFocusedCell(int* row, int* column) {
-    if (!m_bCursorShown)
+    if (!m_game.m_bCursorShown)
         return false;
-    *row = m_nCursorRow;
-    *column = m_nCursorCol;
+    *row = m_game.m_nCursorRow;
+    *column = m_game.m_nCursorCol;
     return true;
 }
 
 bool CVorelaDlg::AccessibleCellsEnabled() {
-    return !IsInputBlocked();
+    return m_game.ReadersMayAct();
 }
 
 void CVorelaDlg::AccessibleFocusCell(int row, int column) {
-    if (!IsOnBoard(column, row) || IsInputBlocked())
+    if (!GameState::IsOnBoard(column, row) || m_game.IsInputBlocked())
         return;
-    m_nCursorCol = column;
-    m_nCursorRow = row;
-    m_bCursorShown = true;
+    m_game.m_nCursorCol = column;
+    m_game.m_nCursorRow = row;
+    m_game.m_bCursorShown = true;
     Invalidate(FALSE);
     AccessibleFocusChanged();
 }
 
 void CVorelaDlg::AccessibleInvokeCell(int row, int column) {
-    if (!IsOnBoard(column, row) || IsInputBlocked())
+    if (!GameState::IsOnBoard(column, row) || m_game.IsInputBlocked())
         return;
     AccessibleFocusCell(row, column);
-    PlaySquare(column, row);
+    m_game.PlaySquare(column, row);
 }
 
 // ---- Display scale ----
@@ -838,53 +466,56 @@ void CVorelaDlg::ShowAboutBox() {
         text += kTextAboutVersion;
         text += version;
     }
-    Box(text, kCaptionAbout);
+    m_game.Box(text, kCaptionAbout);
 }
 
 // ---- Level and strategy ----
 
 void CVorelaDlg::OnFacil() {
-    SetMaxDepth(kDepthEasy);
-    CheckOneOf(kLevelItems, ID_FACIL);
-    LeaveMestre();
+    SetLevel(kDepthEasy, ID_FACIL);
 }
 
 void CVorelaDlg::OnMedio() {
-    SetMaxDepth(kDepthMedium);
-    CheckOneOf(kLevelItems, ID_MEDIO);
-    LeaveMestre();
+    SetLevel(kDepthMedium, ID_MEDIO);
 }
 
 void CVorelaDlg::OnDificil() {
-    SetMaxDepth(kDepthHard);
-    CheckOneOf(kLevelItems, ID_DIFICIL);
-    LeaveMestre();
+    SetLevel(kDepthHard, ID_DIFICIL);
+}
+
+void CVorelaDlg::SetLevel(int depth, UINT item) {
+    if (!m_game.CanChangeSettings())
+        return;
+    const bool wasMestre = m_game.m_bMestre;
+    CheckOneOf(kLevelItems, item);
+    // Mestre's check mark goes only where it was set, so that the three levels' commands touch
+    // their own items alone, as they always have.
+    if (wasMestre)
+        if (CMenu* menu = GetMenu())
+            menu->CheckMenuItem(ID_MESTRE, MF_UNCHECKED);
+    m_game.SetLevel(depth);
 }
 
 void CVorelaDlg::OnMestre() {
-    m_bMestre = true;
+    if (!m_game.CanChangeSettings())
+        return;
+    m_game.SetMestre();
     CheckOneOf(kLevelItems, 0);
     if (CMenu* menu = GetMenu())
         menu->CheckMenuItem(ID_MESTRE, MF_CHECKED);
 }
 
-void CVorelaDlg::LeaveMestre() {
-    // Mestre's check mark goes only where it was set, so that the three levels' commands touch
-    // their own items alone, as they always have.
-    if (!m_bMestre)
-        return;
-    m_bMestre = false;
-    if (CMenu* menu = GetMenu())
-        menu->CheckMenuItem(ID_MESTRE, MF_UNCHECKED);
-}
-
 void CVorelaDlg::OnPosicional() {
-    SelectStrategy(Strategy::Positional);
+    if (!m_game.CanChangeSettings())
+        return;
+    m_game.SetStrategy(Strategy::Positional);
     CheckOneOf(kStrategyItems, ID_POSICIONAL);
 }
 
 void CVorelaDlg::OnMobilidade() {
-    SelectStrategy(Strategy::Mobility);
+    if (!m_game.CanChangeSettings())
+        return;
+    m_game.SetStrategy(Strategy::Mobility);
     CheckOneOf(kStrategyItems, ID_MOBILIDADE);
 }
 
@@ -899,43 +530,44 @@ template <std::size_t N> void CVorelaDlg::CheckOneOf(const UINT (&group)[N], UIN
 // ---- Game commands ----
 
 void CVorelaDlg::OnJogador() {
-    AbandonThinking();
-    ForgetSearches(true);
-    ResetGame(kPlayer);
-    StartHistory();
-    ShowRecord();
+    if (m_game.CanStartGame())
+        m_game.NewGame(kPlayer);
 }
 
 void CVorelaDlg::OnComputador() {
-    AbandonThinking();
-    ForgetSearches(true);
-    ResetGame(kCpu);
-    // In the initial position the computer always has a move; at Mestre the history starts once
-    // the engine has played it.
-    m_turns.clear();
-    m_nTurnIndex = 0;
-    if (ComputerTurn() != kThinking)
-        StartHistory();
-    ShowRecord();
+    if (m_game.CanStartGame())
+        m_game.NewGame(kCpu);
+}
+
+void CVorelaDlg::OnDica() {
+    m_game.Hint();
+}
+
+void CVorelaDlg::OnDesfazer() {
+    m_game.TakeBack();
+}
+
+void CVorelaDlg::OnRefazer() {
+    m_game.Replay();
 }
 
 void CVorelaDlg::OnOK() {
-    AbandonThinking();
+    m_game.ShutDown();
     CDialog::OnOK();
 }
 
 void CVorelaDlg::OnCancel() {
-    AbandonThinking();
+    m_game.ShutDown();
     CDialog::OnCancel();
 }
 
 void CVorelaDlg::OnCreditos() {
-    Box(kTextCredits, kCaptionCredits);
+    m_game.Box(kTextCredits, kCaptionCredits);
 }
 
 void CVorelaDlg::OnSair() {
     // Ends the process here, window and all; what is registered for process exit still runs, and
     // the engine's thread is gone before it.
-    AbandonThinking();
+    m_game.ShutDown();
     std::exit(1);
 }

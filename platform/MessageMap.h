@@ -113,6 +113,15 @@ protected:                                                                      
                                                              LOWORD(lParam), HIWORD(lParam));      \
      }},
 
+// void OnInitMenuPopup(HMENU popup, UINT index, BOOL systemMenu): a drop-down menu is about to
+// open (the system menu's when `systemMenu`); its items' states may be set now
+#define ON_WM_INITMENUPOPUP()                                                                      \
+    {WM_INITMENUPOPUP, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {        \
+         static_cast<ThisClass*>(target)->OnInitMenuPopup(                                         \
+             reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam) != 0);                \
+         return 0;                                                                                 \
+     }},
+
 // LRESULT handler(WPARAM wParam, LPARAM lParam): a message of the program's own (WM_APP and up)
 #define ON_MESSAGE(message, handler)                                                               \
     {static_cast<UINT>(message), 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT { \

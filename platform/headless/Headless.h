@@ -206,7 +206,8 @@ int DeliverPosted(CWnd& wnd);
 int WaitForPosted(CWnd& wnd, double seconds);
 bool IsPosted(CWnd& wnd, double seconds);
 
-// Whether the menu bar's item with the command id is enabled (not greyed). Enabling and greying
+// Whether the menu bar's item with the command id is enabled (not greyed), as the user sees it: the
+// menu opens first (WM_INITMENUPOPUP, where the window may set its items). Enabling and greying
 // items is not recorded: what counts is the state when the menu opens.
 bool IsEnabled(CWnd& wnd, UINT commandId);
 

@@ -597,6 +597,9 @@ int WaitForPosted(CWnd& wnd, double seconds) {
 
 bool IsEnabled(CWnd& wnd, UINT commandId) {
     CMenu* menu = wnd.GetMenu();
+    // Read as the user sees it: the menu opens first, and the window may set its items then.
+    if (menu)
+        Dispatch(wnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu->m_hMenu), 0);
     const UINT state = menu ? menu->GetMenuState(commandId, MF_BYCOMMAND) : 0xFFFFFFFF;
     return state != 0xFFFFFFFF && !(state & (MF_GRAYED | MF_DISABLED));
 }

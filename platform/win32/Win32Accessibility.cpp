@@ -122,8 +122,9 @@ struct CWnd::AccessibleState : AccessibleGridTracker {
     AccessibleState(AccessibleGrid& grid, HWND window)
         : AccessibleGridTracker(grid), hWnd(window), thread(::GetCurrentThreadId()) {}
 
-    // Null once the providers are disconnected.
-    HWND hWnd;
+    // Null once the providers are disconnected. Read on the readers' threads (where a provider
+    // answers, then hands the work to the window's thread) while the window's thread clears it.
+    std::atomic<HWND> hWnd;
     // The window's thread, the only one on which the providers reach the window and the grid.
     DWORD thread;
     // The grid's size when the providers were made: one cell element for each cell.
@@ -141,8 +142,9 @@ struct CWnd::AccessibleState : AccessibleGridTracker {
     // Whether a reader may act on the cells now: the window, found through the layer's handle map,
     // is enabled and has no message box open, and the grid agrees.
     bool CellsEnabledNow() const {
-        const CWnd* wnd = hWnd ? CWnd::FromHandlePermanent(hWnd) : nullptr;
-        return wnd && CellsEnabled(wnd->m_openMessageBoxes == 0 && ::IsWindowEnabled(hWnd));
+        const HWND window = hWnd.load();
+        const CWnd* wnd = window ? CWnd::FromHandlePermanent(window) : nullptr;
+        return wnd && CellsEnabled(wnd->m_openMessageBoxes == 0 && ::IsWindowEnabled(window));
     }
 
     // The cell at (row, column), or null outside the grid.

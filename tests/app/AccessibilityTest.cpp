@@ -48,14 +48,14 @@ protected:
     // human is to move in a running game, and no square is otherwise.
     void ExpectNamesFollowTheBoard(const std::string& label) {
         std::set<int> playable;
-        if (dlg.m_nTurn == kPlayer && !dlg.m_bGameOver)
-            for (int square : LegalSquares(dlg, dlg.m_board, kPlayer))
+        if (dlg.m_game.m_nTurn == kPlayer && !dlg.m_game.m_bGameOver)
+            for (int square : LegalSquares(dlg.m_game, dlg.m_game.m_board, kPlayer))
                 playable.insert(square);
         const std::vector<std::string> names = NamesRead();
         for (int c = 0; c < 8; ++c)
             for (int r = 0; r < 8; ++r)
                 EXPECT_EQ(names[static_cast<size_t>(8 * c + r)],
-                          ExpectedName(dlg.m_board, playable, c, r))
+                          ExpectedName(dlg.m_game.m_board, playable, c, r))
                     << label << ", square (" << c << ", " << r << ")";
     }
 
@@ -185,7 +185,7 @@ class SquareNames : public Accessibility, public ::testing::WithParamInterface<N
 TEST_P(SquareNames, SayWhatLiesOnEachSquareAndWhereTheHumanMayMove) {
     const NamesCase& k = GetParam();
     Show(k.position, k.turn);
-    dlg.m_bGameOver = k.gameOver;
+    dlg.m_game.m_bGameOver = k.gameOver;
     ExpectNamesFollowTheBoard(k.name);
     const std::vector<std::string> names = NamesRead();
     for (const std::string& expected : k.says)
@@ -283,11 +283,11 @@ TEST_F(Accessibility, AfterAMoveTheChangedSquaresAndTheComputersAnswerAreSpoken)
         if (before[i].find("vazia") != std::string::npos &&
             after[i].find("azul") != std::string::npos)
             answered = after[i].substr(0, 2);
-    dlg.CountDiscs();
+    dlg.m_game.CountDiscs();
     EXPECT_EQ(Spoken(mark, EventKind::AccessibleAnnounce),
               std::vector<std::string>{"Computador jogou " + answered +
-                                       ". Jogador: " + std::to_string(dlg.m_nPlayerDiscs) +
-                                       ", CPU: " + std::to_string(dlg.m_nCpuDiscs) + "."});
+                                       ". Jogador: " + std::to_string(dlg.m_game.m_nPlayerDiscs) +
+                                       ", CPU: " + std::to_string(dlg.m_game.m_nCpuDiscs) + "."});
     EXPECT_EQ(Spoken(mark, EventKind::AccessibleAnnounce),
               std::vector<std::string>{"Computador jogou c3. Jogador: 3, CPU: 3."});
 }
@@ -379,14 +379,14 @@ TEST_F(Accessibility, AReaderPlaysASquareAsTheSpaceBarDoes) {
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Done); // row 2, column 3: d3
     EXPECT_EQ(BoardText(), PositionString(kInitial)) << "posted: played when the window takes it";
     headless::ServeReaderRequests(dlg);
-    EXPECT_EQ(dlg.m_nCursorCol, 3);
-    EXPECT_EQ(dlg.m_nCursorRow, 2);
-    EXPECT_TRUE(dlg.m_bCursorShown);
+    EXPECT_EQ(dlg.m_game.m_nCursorCol, 3);
+    EXPECT_EQ(dlg.m_game.m_nCursorRow, 2);
+    EXPECT_TRUE(dlg.m_game.m_bCursorShown);
 
     headless::PressKey(byKeys, VK_UP);
     headless::PressKey(byKeys, VK_UP);
     headless::PressKey(byKeys, VK_SPACE);
-    EXPECT_EQ(BoardText(), PositionString(byKeys.m_board));
+    EXPECT_EQ(BoardText(), PositionString(byKeys.m_game.m_board));
     EXPECT_NE(BoardText(), PositionString(kInitial));
     EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus).front(), "d3: vazia, jogada possível");
 
@@ -509,6 +509,25 @@ TEST_F(Accessibility, TheGridSaysWhenItsCellsAreNotEnabled) {
     dlg.SetAccessibleGrid(nullptr);
 }
 
+// The readers hear of the squares' enabled state only where it changes for them: never for a
+// move the computer answers at once (a box says it itself), and around a hint's search.
+TEST_F(Accessibility, TheEnabledStateIsToldOnlyWhereAReaderCanNoticeIt) {
+    size_t mark = Mark();
+    ClickSquare(2, 3);
+    EXPECT_EQ(Since(mark, EventKind::AccessibleEnabled).size(), 0u) << "a move at Fácil";
+
+    dlg.SetMestreLimits(2, 0);
+    mark = Mark();
+    headless::PressKey(dlg, 'H');
+    std::vector<Event> told = Since(mark, EventKind::AccessibleEnabled);
+    ASSERT_EQ(told.size(), 1u) << "the hint's search starts";
+    EXPECT_EQ(told[0].flags, 0u);
+    ASSERT_GT(headless::WaitForPosted(dlg, 30), 0);
+    told = Since(mark, EventKind::AccessibleEnabled);
+    ASSERT_EQ(told.size(), 2u) << "the hint comes";
+    EXPECT_EQ(told[1].flags, 1u);
+}
+
 // ---- A reader who lets go from inside an event ----
 
 // UI Automation may call into the program while it raises an event, and such a call can end what
@@ -628,8 +647,8 @@ TEST(AccessibilityWithoutReader, TheTurnFlowIsTheSameAndNothingIsTold) {
         headless::ServePaint(dlg);
         GameState rules;
         // The human plays its first legal square, by click or by key, until the game ends.
-        for (int turn = 0; turn < 40 && !dlg.m_bGameOver; ++turn) {
-            const std::vector<int> legal = LegalSquares(rules, dlg.m_board, kPlayer);
+        for (int turn = 0; turn < 40 && !dlg.m_game.m_bGameOver; ++turn) {
+            const std::vector<int> legal = LegalSquares(rules, dlg.m_game.m_board, kPlayer);
             if (legal.empty())
                 break;
             headless::Click(dlg, 25 + 30 * (legal[0] / 8), 25 + 30 * (legal[0] % 8));

@@ -78,17 +78,17 @@ TEST_P(SettingCommand, SetsItsFieldAndChecksItsGroupInOrder) {
         checks.emplace_back(e.id, e.flags);
     }
     EXPECT_EQ(checks, k.checks);
-    EXPECT_EQ(dlg.m_nMaxDepth, k.depth);
-    EXPECT_EQ(dlg.m_bPositional, k.positional);
-    EXPECT_EQ(dlg.m_bMobility, !k.positional);
+    EXPECT_EQ(dlg.m_game.m_nMaxDepth, k.depth);
+    EXPECT_EQ(dlg.m_game.m_bPositional, k.positional);
+    EXPECT_EQ(dlg.m_game.m_bMobility, !k.positional);
     for (const Check& check : k.checks)
         EXPECT_EQ(headless::IsChecked(dlg, check.first), check.second == MF_CHECKED)
             << "item " << check.first;
 
     // Nothing else: not the board, the turn, the game-over flag, no repaint, no box.
     EXPECT_EQ(BoardText(), PositionString(kMidGame));
-    EXPECT_EQ(dlg.m_nTurn, kPlayer);
-    EXPECT_FALSE(dlg.m_bGameOver);
+    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
+    EXPECT_FALSE(dlg.m_game.m_bGameOver);
     EXPECT_EQ(Since(mark).size(), k.checks.size());
 }
 
@@ -109,9 +109,9 @@ std::vector<UINT> CheckedItems(CVorelaDlg& dlg) {
 
 TEST_F(Commands, StartCheckedEasyAndPositional) {
     EXPECT_EQ(CheckedItems(dlg), (std::vector<UINT>{ID_FACIL, ID_POSICIONAL}));
-    EXPECT_EQ(dlg.m_nMaxDepth, kDepthEasy);
-    EXPECT_TRUE(dlg.m_bPositional);
-    EXPECT_FALSE(dlg.m_bMobility);
+    EXPECT_EQ(dlg.m_game.m_nMaxDepth, kDepthEasy);
+    EXPECT_TRUE(dlg.m_game.m_bPositional);
+    EXPECT_FALSE(dlg.m_game.m_bMobility);
 }
 
 TEST_F(Commands, LatestLevelWinsAndStrategyKeepsTheLevel) {
@@ -119,7 +119,7 @@ TEST_F(Commands, LatestLevelWinsAndStrategyKeepsTheLevel) {
     headless::Command(dlg, ID_MEDIO);
     headless::Command(dlg, ID_MOBILIDADE);
     headless::Command(dlg, ID_MOBILIDADE);
-    EXPECT_EQ(dlg.m_nMaxDepth, kDepthMedium);
+    EXPECT_EQ(dlg.m_game.m_nMaxDepth, kDepthMedium);
     EXPECT_EQ(CheckedItems(dlg), (std::vector<UINT>{ID_MEDIO, ID_MOBILIDADE}));
 }
 
@@ -153,18 +153,18 @@ TEST_P(NewGame, StartsOverKeepingTheSettings) {
             "RRRRRRRR",
         },
         kCpu);
-    dlg.m_bGameOver = true;
+    dlg.m_game.m_bGameOver = true;
     const size_t mark = Mark();
 
     headless::Command(dlg, k.command);
 
-    dlg.CountDiscs();
-    EXPECT_EQ(dlg.m_nCpuDiscs, k.cpuDiscs);
-    EXPECT_EQ(dlg.m_nPlayerDiscs, k.playerDiscs);
-    EXPECT_EQ(dlg.m_nTurn, kPlayer);
-    EXPECT_FALSE(dlg.m_bGameOver);
-    EXPECT_EQ(dlg.m_nMaxDepth, kDepthHard);
-    EXPECT_TRUE(dlg.m_bMobility);
+    dlg.m_game.CountDiscs();
+    EXPECT_EQ(dlg.m_game.m_nCpuDiscs, k.cpuDiscs);
+    EXPECT_EQ(dlg.m_game.m_nPlayerDiscs, k.playerDiscs);
+    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
+    EXPECT_FALSE(dlg.m_game.m_bGameOver);
+    EXPECT_EQ(dlg.m_game.m_nMaxDepth, kDepthHard);
+    EXPECT_TRUE(dlg.m_game.m_bMobility);
     EXPECT_EQ(CheckedItems(dlg), (std::vector<UINT>{ID_DIFICIL, ID_MOBILIDADE}));
     EXPECT_TRUE(boxes.empty());
 
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, NewGame,
 TEST_F(Commands, JogadorRightAfterStartGivesTheStartPosition) {
     headless::Command(dlg, ID_JOGADOR);
     EXPECT_EQ(BoardText(), PositionString(kInitial));
-    EXPECT_EQ(dlg.m_nTurn, kPlayer);
+    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
 }
 
 TEST_F(Commands, CreditsBoxChangesNothing) {
@@ -198,7 +198,7 @@ TEST_F(Commands, CreditsBoxChangesNothing) {
     EXPECT_EQ(boxes[0].text, "Grupo: \n\n" VORELA_CREDITS_NAME1 "\nE-mail: " VORELA_CREDITS_EMAIL1
                              "\n\n" VORELA_CREDITS_NAME2 "\nE-mail: " VORELA_CREDITS_EMAIL2);
     EXPECT_EQ(BoardText(), PositionString(kMidGame));
-    EXPECT_EQ(dlg.m_nTurn, kPlayer);
+    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
     EXPECT_FALSE(headless::IsPaintPending(dlg));
 
     // The game goes on after the box.

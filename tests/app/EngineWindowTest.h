@@ -17,10 +17,11 @@ protected:
     // Delivers the engine's answers, as the window's message loop does, until it no longer
     // thinks (an answer may start another search, after a pass of the player).
     void AwaitEngine() {
-        for (int answers = 0; answers < 64 && dlg.m_thinking != CVorelaDlg::Thinking::None;
+        for (int answers = 0; answers < 64 && dlg.m_game.m_thinking != CVorelaDlg::Thinking::None;
              ++answers)
             ASSERT_GT(headless::WaitForPosted(dlg, 30), 0) << "no answer from the engine";
-        ASSERT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::None) << "the engine goes on thinking";
+        ASSERT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None)
+            << "the engine goes on thinking";
     }
 
     // The record that an input may not change.
@@ -37,7 +38,11 @@ protected:
         }
     };
     Seen Look() const {
-        return {BoardText(),      dlg.m_nTurn,      dlg.m_bGameOver,
-                dlg.m_nCursorCol, dlg.m_nCursorRow, dlg.m_bCursorShown};
+        return {BoardText(),
+                dlg.m_game.m_nTurn,
+                dlg.m_game.m_bGameOver,
+                dlg.m_game.m_nCursorCol,
+                dlg.m_game.m_nCursorRow,
+                dlg.m_game.m_bCursorShown};
     }
 };

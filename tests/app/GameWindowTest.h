@@ -68,7 +68,7 @@ protected:
         Recording().onMessageBox = [this](const Event& box) {
             boxes.push_back({box.text, box.caption, box.flags,
                              ShownPosition(Recording().events, Recording().events.size()),
-                             PositionString(dlg.m_board)});
+                             PositionString(dlg.m_game.m_board)});
         };
         ASSERT_TRUE(headless::Open(dlg));
         ASSERT_TRUE(headless::ServePaint(dlg));
@@ -84,8 +84,8 @@ protected:
 
     // Puts a position on the game board and has the window show it.
     void Show(const PositionText& rows, int turn = kPlayer) {
-        LoadPosition(dlg.m_board, rows);
-        dlg.m_nTurn = turn;
+        LoadPosition(dlg.m_game.m_board, rows);
+        dlg.m_game.m_nTurn = turn;
         dlg.Invalidate(TRUE);
         headless::ServePaint(dlg);
     }
@@ -116,7 +116,7 @@ protected:
         return found;
     }
 
-    std::string BoardText() const { return PositionString(dlg.m_board); }
+    std::string BoardText() const { return PositionString(dlg.m_game.m_board); }
 
     CVorelaDlg dlg;
     std::vector<BoxSeen> boxes;

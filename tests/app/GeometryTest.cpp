@@ -112,7 +112,7 @@ TEST_F(OtherFont, BoardAndClicksFollowTheDialogUnits) {
 
     // (2, 3) is legal at the start; its last pixel at this scale is (9 + 27 * 3 - 1, ...).
     headless::Click(dlg, 9 + 27 * 3 - 1, 9 + 27 * 4 - 1);
-    EXPECT_EQ(dlg.m_board[2][3], kPlayer);
+    EXPECT_EQ(dlg.m_game.m_board[2][3], kPlayer);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -139,7 +139,7 @@ TEST_F(GameWindowTest, DpiChangeTakesTheSuggestedPlaceAndRedrawsAtTheNewScale) {
 
     // A click on the last pixel of (2, 3) at the new scale plays there.
     headless::Click(dlg, 15 + 45 * 3 - 1, 15 + 45 * 4 - 1);
-    EXPECT_EQ(dlg.m_board[2][3], kPlayer);
+    EXPECT_EQ(dlg.m_game.m_board[2][3], kPlayer);
 }
 
 TEST_F(OtherFont, CursorFollowsTheDialogUnits) {

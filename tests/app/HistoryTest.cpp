@@ -132,7 +132,7 @@ protected:
         } else if (action == "await") {
             AwaitEngine();
         } else if (action == "first") {
-            const std::vector<int> legal = LegalSquares(dlg, dlg.m_board, kPlayer);
+            const std::vector<int> legal = LegalSquares(dlg.m_game, dlg.m_game.m_board, kPlayer);
             ASSERT_FALSE(legal.empty());
             ClickSquare(legal[0] / 8, legal[0] % 8);
         } else {
@@ -163,7 +163,7 @@ TEST_P(History, TakeBackAndReplayWalkTheTurns) {
     if (k.mestre)
         headless::Command(dlg, ID_MESTRE);
     Show(k.start);
-    dlg.StartHistory();
+    dlg.m_game.StartHistory();
     Listen();
     const Seen start = Look();
     std::vector<Seen> after;
@@ -176,32 +176,41 @@ TEST_P(History, TakeBackAndReplayWalkTheTurns) {
         Act(step.action);
         const Seen now = Look();
         after.push_back(now);
-        if (step.sameAs == kNew)
+        const std::string action = step.action;
+        // Take-back and replay bring back the cursor's square but leave it shown or hidden as
+        // it was, so a reader's focus stays on the board.
+        const bool walk = action == "undo" || action == "redo";
+        EXPECT_TRUE(!walk || now.cursorShown == before.cursorShown) << label;
+        if (step.sameAs == kNew) {
             EXPECT_FALSE(now == before) << label << ": nothing changed";
-        else
-            EXPECT_TRUE(now == (step.sameAs == kStart ? start : after[step.sameAs]))
-                << label << ": not the state expected\n"
-                << now.board;
+        } else {
+            Seen expected = step.sameAs == kStart ? start : after[step.sameAs];
+            if (walk)
+                expected.cursorShown = now.cursorShown;
+            EXPECT_TRUE(now == expected) << label << ": not the state expected\n" << now.board;
+        }
         EXPECT_EQ(headless::IsEnabled(dlg, ID_DESFAZER), step.canUndo) << label;
         EXPECT_EQ(headless::IsEnabled(dlg, ID_REFAZER), step.canRedo) << label;
 
         // The labels count the discs shown, and the readers know every square.
         headless::ServePaint(dlg);
-        dlg.CountDiscs();
+        dlg.m_game.CountDiscs();
         EXPECT_EQ(headless::ControlText(dlg, IDC_PLAYER_SCORE),
-                  "Pontuação do Jogador: " + std::to_string(dlg.m_nPlayerDiscs))
+                  "Pontuação do Jogador: " + std::to_string(dlg.m_game.m_nPlayerDiscs))
             << label;
         ExpectReaderHeardTheBoard(label);
-        const std::string action = step.action;
-        if ((action == "undo" || action == "redo") && !(now == before)) {
-            const std::string counts = "Jogador: " + std::to_string(dlg.m_nPlayerDiscs) +
-                                       ", CPU: " + std::to_string(dlg.m_nCpuDiscs) + ".";
+        if (walk && !(now == before)) {
+            const std::string counts = "Jogador: " + std::to_string(dlg.m_game.m_nPlayerDiscs) +
+                                       ", CPU: " + std::to_string(dlg.m_game.m_nCpuDiscs) + ".";
             std::vector<std::string> announced;
             for (const Event& e : Since(mark, EventKind::AccessibleAnnounce))
                 announced.push_back(e.text);
             EXPECT_EQ(announced,
                       std::vector<std::string>{
                           (action == "undo" ? "Jogada desfeita. " : "Jogada refeita. ") + counts})
+                << label;
+            // The reader's focus goes to the cursor's square once, where the cursor shows.
+            EXPECT_EQ(Since(mark, EventKind::AccessibleFocus).size(), now.cursorShown ? 1u : 0u)
                 << label;
         }
     }
@@ -227,7 +236,7 @@ TEST_F(History, EveryCommandTellsTheReaders) {
             headless::Command(dlg, ID_FACIL);
         else if (action == "jogador")
             headless::Command(dlg, ID_JOGADOR);
-        else if (action != "await" || dlg.m_thinking != CVorelaDlg::Thinking::None)
+        else if (action != "await" || dlg.m_game.m_thinking != CVorelaDlg::Thinking::None)
             Act(action);
         ExpectReaderHeardTheBoard("after " + std::to_string(i) + ": " + action);
     }

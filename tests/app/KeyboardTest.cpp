@@ -64,9 +64,9 @@ protected:
 
     // Puts the cursor on a square and shows it, as a first board key does.
     void ShowCursorAt(Square s) {
-        dlg.m_nCursorCol = s.col;
-        dlg.m_nCursorRow = s.row;
-        if (!dlg.m_bCursorShown)
+        dlg.m_game.m_nCursorCol = s.col;
+        dlg.m_game.m_nCursorRow = s.row;
+        if (!dlg.m_game.m_bCursorShown)
             headless::PressKey(dlg, VK_UP);
         headless::ServePaint(dlg);
     }
@@ -293,11 +293,11 @@ class PlayKey : public Keyboard, public ::testing::WithParamInterface<PlayCase> 
 protected:
     template <typename Move> Outcome Play(const PlayCase& k, Move move) {
         Show(k.position);
-        dlg.m_bGameOver = k.gameOver;
+        dlg.m_game.m_bGameOver = k.gameOver;
         boxes.clear();
         const size_t mark = Mark();
         move();
-        Outcome outcome{{}, {}, BoardText(), dlg.m_nTurn, dlg.m_bGameOver};
+        Outcome outcome{{}, {}, BoardText(), dlg.m_game.m_nTurn, dlg.m_game.m_bGameOver};
         for (const Event& e : Since(mark)) {
             if (e.kind == EventKind::MessageBox)
                 outcome.trace.push_back("box " + e.text + " / " + e.caption);
@@ -321,7 +321,7 @@ TEST_P(PlayKey, SpaceDoesWhatAClickOnTheSquareDoes) {
     EXPECT_EQ(DrawnCursor(), Name(k.square)) << "the cursor stays on the square played";
 
     // The click as a mouse player makes it, with the cursor hidden.
-    dlg.m_bCursorShown = false;
+    dlg.m_game.m_bCursorShown = false;
     const Outcome click = Play(k, [&] { ClickSquare(k.square.col, k.square.row); });
     EXPECT_EQ(key.trace, click.trace) << "boxes and repaint requests in order";
     EXPECT_EQ(key.shown, click.shown) << "what the window showed while each box was open";

@@ -108,8 +108,8 @@ TEST_P(MestreFlow, SameBoxesAsTheOtherLevelsAndThePlayersMoveShownFirst) {
     boxes.clear();
     headless::Command(dlg, ID_MESTRE);
     Show(k.before);
-    dlg.m_bGameOver = false;
-    dlg.StartHistory();
+    dlg.m_game.m_bGameOver = false;
+    dlg.m_game.StartHistory();
     GameState rules;
     LoadPosition(rules.m_board, k.before);
     rules.m_board[k.col][k.row] = kPlayer;
@@ -118,7 +118,7 @@ TEST_P(MestreFlow, SameBoxesAsTheOtherLevelsAndThePlayersMoveShownFirst) {
     ClickSquare(k.col, k.row);
     if (computerMoves) {
         // The player's move stands and is painted while the engine thinks.
-        EXPECT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::Move);
+        EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);
         EXPECT_EQ(BoardText(), PositionString(rules.m_board));
         ASSERT_TRUE(headless::ServePaint(dlg));
         EXPECT_EQ(ShownPosition(Recording().events, Mark()), PositionString(rules.m_board));
@@ -132,15 +132,15 @@ TEST_P(MestreFlow, SameBoxesAsTheOtherLevelsAndThePlayersMoveShownFirst) {
         EXPECT_EQ(box.shown, box.board) << "the window shows the board of its box: " << box.text;
     }
     EXPECT_EQ(texts, k.boxes);
-    EXPECT_EQ(dlg.m_bGameOver, atFacil.over);
-    EXPECT_EQ(dlg.m_nTurn, atFacil.turn);
+    EXPECT_EQ(dlg.m_game.m_bGameOver, atFacil.over);
+    EXPECT_EQ(dlg.m_game.m_nTurn, atFacil.turn);
     if (k.forced) {
         EXPECT_EQ(BoardText(), atFacil.board);
     } else if (computerMoves) {
         // One disc more for the computer's move.
-        dlg.CountDiscs();
+        dlg.m_game.CountDiscs();
         rules.CountDiscs();
-        EXPECT_EQ(dlg.m_nCpuDiscs + dlg.m_nPlayerDiscs,
+        EXPECT_EQ(dlg.m_game.m_nCpuDiscs + dlg.m_game.m_nPlayerDiscs,
                   rules.m_nCpuDiscs + rules.m_nPlayerDiscs + 1);
     }
     headless::ServePaint(dlg);
@@ -177,7 +177,7 @@ TEST_F(Mestre, WhileTheEngineThinksTheBoardIgnoresInputAndThePointerIsBusy) {
     headless::PressKey(dlg, VK_LEFT); // the cursor shows, on d4
     headless::PressKey(dlg, VK_LEFT); // c4
     headless::PressKey(dlg, VK_SPACE);
-    ASSERT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::Move);
+    ASSERT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);
     const Seen thinking = Look();
     // Taking back is the one command the player still has; the menu says so.
     EXPECT_FALSE(headless::IsEnabled(dlg, ID_DICA));
@@ -190,7 +190,7 @@ TEST_F(Mestre, WhileTheEngineThinksTheBoardIgnoresInputAndThePointerIsBusy) {
         input.send(dlg);
         EXPECT_EQ(Look(), thinking) << input.name;
         EXPECT_TRUE(Since(mark, EventKind::MessageBox).empty()) << input.name;
-        EXPECT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::Move) << input.name;
+        EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move) << input.name;
     }
 
     size_t mark = Mark();
@@ -200,7 +200,7 @@ TEST_F(Mestre, WhileTheEngineThinksTheBoardIgnoresInputAndThePointerIsBusy) {
     EXPECT_EQ(pointers[0].id, 32650u) << "IDC_APPSTARTING";
 
     AwaitEngine();
-    EXPECT_EQ(dlg.m_nTurn, kPlayer);
+    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
     EXPECT_TRUE(dlg.AccessibleCellsEnabled());
     EXPECT_TRUE(headless::IsEnabled(dlg, ID_DICA));
     mark = Mark();
@@ -224,18 +224,18 @@ TEST_P(MestreNewGame, AbandonsTheSearchAndDropsItsLateAnswer) {
     const NewGameCase& k = GetParam();
     headless::Command(dlg, ID_MESTRE);
     ClickSquare(2, 3);
-    ASSERT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::Move);
+    ASSERT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);
 
     headless::Command(dlg, k.command);
     // The abandoned search's answer was posted before its thread ended; it must change nothing.
     AwaitEngine();
     headless::DeliverPosted(dlg);
-    EXPECT_FALSE(dlg.m_bGameOver);
-    EXPECT_EQ(dlg.m_nTurn, kPlayer);
-    dlg.CountDiscs();
-    EXPECT_EQ(dlg.m_nCpuDiscs, k.cpuDiscs);
-    EXPECT_EQ(dlg.m_nPlayerDiscs, k.playerDiscs);
-    EXPECT_EQ(dlg.m_turns.size(), 1u) << "the history starts with the game";
+    EXPECT_FALSE(dlg.m_game.m_bGameOver);
+    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
+    dlg.m_game.CountDiscs();
+    EXPECT_EQ(dlg.m_game.m_nCpuDiscs, k.cpuDiscs);
+    EXPECT_EQ(dlg.m_game.m_nPlayerDiscs, k.playerDiscs);
+    EXPECT_EQ(dlg.m_game.m_turns.size(), 1u) << "the history starts with the game";
     EXPECT_FALSE(headless::IsEnabled(dlg, ID_DESFAZER));
 }
 
@@ -263,13 +263,13 @@ TEST_F(Mestre, EnterEscapeAndTheCloseBoxEndTheDialogAndTheSearch) {
         window.SetMestreLimits(0, 0);
         headless::Command(window, ID_MESTRE);
         headless::Click(window, 85, 115);
-        ASSERT_EQ(window.m_thinking, CVorelaDlg::Thinking::Move) << k.name;
+        ASSERT_EQ(window.m_game.m_thinking, CVorelaDlg::Thinking::Move) << k.name;
         k.send(window);
         EXPECT_TRUE(headless::HasEnded(window)) << k.name;
         EXPECT_EQ(headless::EndCode(window), k.code) << k.name;
-        EXPECT_EQ(window.m_thinking, CVorelaDlg::Thinking::None) << k.name;
+        EXPECT_EQ(window.m_game.m_thinking, CVorelaDlg::Thinking::None) << k.name;
         EXPECT_EQ(headless::DeliverPosted(window), 1) << k.name << ": the late answer is dropped";
-        EXPECT_EQ(window.m_nTurn, kCpu) << k.name;
+        EXPECT_EQ(window.m_game.m_nTurn, kCpu) << k.name;
     }
 }
 
@@ -358,20 +358,20 @@ TEST_P(Hint, TheCursorGoesToTheBestSquareAndTheReaderHearsIt) {
     const HintCase& k = GetParam();
     headless::SetReadersListening(true);
     Show(k.position);
-    dlg.StartHistory();
+    dlg.m_game.StartHistory();
     ASSERT_TRUE(headless::IsEnabled(dlg, ID_DICA)) << "the player's turn";
     const size_t mark = Mark();
 
     headless::PressKey(dlg, 'H');
-    ASSERT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::Hint);
+    ASSERT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Hint);
     EXPECT_FALSE(headless::IsEnabled(dlg, ID_DESFAZER)) << "nothing to take back while it thinks";
     AwaitEngine();
     headless::SetReadersListening(false);
 
     EXPECT_EQ(BoardText(), PositionString(k.position)) << "a hint plays nothing";
-    EXPECT_TRUE(dlg.m_bCursorShown);
-    const std::string square = std::string{static_cast<char>('a' + dlg.m_nCursorCol)} +
-                               std::to_string(dlg.m_nCursorRow + 1);
+    EXPECT_TRUE(dlg.m_game.m_bCursorShown);
+    const std::string square = std::string{static_cast<char>('a' + dlg.m_game.m_nCursorCol)} +
+                               std::to_string(dlg.m_game.m_nCursorRow + 1);
     EXPECT_NE(std::find(k.hints.begin(), k.hints.end(), square), k.hints.end()) << square;
     const std::string cell = square + ": vazia, jogada possível";
     std::vector<std::string> told;
@@ -397,13 +397,13 @@ TEST_F(Mestre, NoHintWhenItIsNotThePlayersTurnOrTheGameIsOver) {
     } cases[] = {{"ComputerToMove", kCpu, false}, {"GameOver", kPlayer, true}};
     for (const auto& k : cases) {
         Show(kInitial, k.turn);
-        dlg.m_bGameOver = k.over;
-        dlg.StartHistory();
-        EXPECT_FALSE(dlg.CanHint()) << k.name;
+        dlg.m_game.m_bGameOver = k.over;
+        dlg.m_game.StartHistory();
+        EXPECT_FALSE(dlg.m_game.CanHint()) << k.name;
         const Seen before = Look();
         headless::PressKey(dlg, 'H');
         headless::Command(dlg, ID_DICA);
-        EXPECT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::None) << k.name;
+        EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None) << k.name;
         EXPECT_EQ(Look(), before) << k.name;
     }
 }
@@ -418,11 +418,11 @@ TEST_F(Mestre, AnAnswerThatComesWhileABoxIsOpenWaitsForTheBox) {
     Recording().onMessageBox = [&](const Event&) { boardInBox = BoardText(); };
     headless::Command(dlg, ID_CREDITOS);
     EXPECT_EQ(boardInBox, afterPlayer) << "nothing played while the box was open";
-    EXPECT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::Move);
+    EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);
     EXPECT_EQ(headless::DeliverPosted(dlg), 1) << "posted again once the box closed";
-    EXPECT_EQ(dlg.m_thinking, CVorelaDlg::Thinking::None);
+    EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None);
     EXPECT_NE(BoardText(), afterPlayer) << "the computer moved";
-    EXPECT_EQ(dlg.m_nTurn, kPlayer);
+    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
 }
 
 } // namespace

@@ -257,7 +257,7 @@ class ClickFlow : public GameWindowTest, public ::testing::WithParamInterface<Cl
 TEST_P(ClickFlow, BoxesBoardAndEnding) {
     const ClickCase& k = GetParam();
     Show(k.before, k.turn);
-    dlg.m_bGameOver = k.gameOver;
+    dlg.m_game.m_bGameOver = k.gameOver;
     const size_t mark = Mark();
 
     headless::Click(dlg, k.x, k.y);
@@ -279,8 +279,8 @@ TEST_P(ClickFlow, BoxesBoardAndEnding) {
     }
 
     EXPECT_EQ(BoardText(), PositionString(k.after));
-    EXPECT_EQ(dlg.m_nTurn, k.turnAfter);
-    EXPECT_EQ(dlg.m_bGameOver, k.ending != Ending::Finish);
+    EXPECT_EQ(dlg.m_game.m_nTurn, k.turnAfter);
+    EXPECT_EQ(dlg.m_game.m_bGameOver, k.ending != Ending::Finish);
 
     // The tail of the click: which requests and default processing it ends with.
     const std::vector<Event> events = Since(mark);
@@ -333,7 +333,7 @@ TEST_F(TurnFlow, TheInvalidMoveBoxShowsTheBoardAsItWas) {
     Recording().onMessageBox = [&](const Event& box) {
         boxes.push_back({box.text, box.caption, box.flags,
                          ShownPosition(Recording().events, Recording().events.size()),
-                         PositionString(dlg.m_board)});
+                         PositionString(dlg.m_game.m_board)});
         readWhileOpen.push_back(headless::ReadAccessibleTree(dlg).cells[0].name);
     };
     dlg.AccessibleCellsChanged(); // the reader knows the start position
@@ -377,7 +377,7 @@ TEST_F(TurnFlow, ClickAfterGameEndIsRefusedUntilANewGame) {
         "........",
     });
     ClickSquare(3, 0);
-    ASSERT_TRUE(dlg.m_bGameOver);
+    ASSERT_TRUE(dlg.m_game.m_bGameOver);
     headless::ServePaint(dlg);
     boxes.clear();
 
@@ -391,7 +391,7 @@ TEST_F(TurnFlow, ClickAfterGameEndIsRefusedUntilANewGame) {
     boxes.clear();
     headless::Click(dlg, 115, 85);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(dlg.m_bGameOver);
+    EXPECT_FALSE(dlg.m_game.m_bGameOver);
     EXPECT_NE(BoardText(), PositionString(kInitial)) << "the move was made";
 }
 
@@ -445,8 +445,8 @@ TEST_P(ClickPoint, MapsToSquare) {
     } else {
         // The square clicked is where the cursor now stands.
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(dlg.m_nCursorCol, k.col);
-        EXPECT_EQ(dlg.m_nCursorRow, k.row);
+        EXPECT_EQ(dlg.m_game.m_nCursorCol, k.col);
+        EXPECT_EQ(dlg.m_game.m_nCursorRow, k.row);
     }
     EXPECT_EQ(BoardText(), PositionString(PositionText{
                                "........",

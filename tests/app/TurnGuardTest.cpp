@@ -85,7 +85,7 @@ const BoxCase kBoxes[] = {
      "Fim do Jogo!", 5, 5},
     {"GameAlreadyOver",
      [](GameWindowTest&, CVorelaDlg& d) {
-         d.m_bGameOver = true;
+         d.m_game.m_bGameOver = true;
          headless::Click(d, 25 + 60, 25 + 90);
      },
      "O jogo acabou. Comece outro!", 2, 3},
@@ -129,8 +129,12 @@ struct Seen {
 };
 
 Seen Look(const CVorelaDlg& d) {
-    return {PositionString(d.m_board), d.m_nTurn, d.m_bGameOver, d.m_nCursorCol, d.m_nCursorRow,
-            d.m_bCursorShown};
+    return {PositionString(d.m_game.m_board),
+            d.m_game.m_nTurn,
+            d.m_game.m_bGameOver,
+            d.m_game.m_nCursorCol,
+            d.m_game.m_nCursorRow,
+            d.m_game.m_bCursorShown};
 }
 
 TEST_P(TurnGuard, AnInputWhileABoxIsOpenChangesNothing) {
@@ -147,9 +151,9 @@ TEST_P(TurnGuard, AnInputWhileABoxIsOpenChangesNothing) {
             return; // the box the input opened, if any, or a later one of the same kind
         enabled = dlg.AccessibleCellsEnabled();
         // The cursor shows on the square, for the space bar.
-        dlg.m_nCursorCol = box.col;
-        dlg.m_nCursorRow = box.row;
-        dlg.m_bCursorShown = true;
+        dlg.m_game.m_nCursorCol = box.col;
+        dlg.m_game.m_nCursorRow = box.row;
+        dlg.m_game.m_bCursorShown = true;
         const Seen before = Look(dlg);
         input.send(dlg, box.col, box.row);
         unchanged = Look(dlg) == before;

@@ -30,9 +30,9 @@ TEST(WindowOpen, InitialisesTheWindowAndTheFirstGameBeforeAnyPaint) {
     EXPECT_EQ(icons[0].id, static_cast<UINT>(IDR_MAINFRAME));
     EXPECT_EQ(icons[1].id, static_cast<UINT>(IDR_MAINFRAME));
 
-    EXPECT_EQ(PositionString(dlg.m_board), PositionString(kInitial));
-    EXPECT_EQ(dlg.m_nTurn, kPlayer);
-    EXPECT_FALSE(dlg.m_bGameOver);
+    EXPECT_EQ(PositionString(dlg.m_game.m_board), PositionString(kInitial));
+    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
+    EXPECT_FALSE(dlg.m_game.m_bGameOver);
     EXPECT_EQ(Recording().events.back().kind, EventKind::Invalidate);
     EXPECT_TRUE(headless::IsPaintPending(dlg));
 }

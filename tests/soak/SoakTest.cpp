@@ -89,15 +89,15 @@ TEST(WindowSoak, ChecksCatchABrokenRecord) {
         std::function<void(CVorelaDlg&)> apply;
     };
     const Corruption corruptions[] = {
-        {"a cell holding 3", [](CVorelaDlg& d) { d.m_board[5][2] = 3; }},
-        {"a work cell holding -1", [](CVorelaDlg& d) { d.m_work[7][7] = -1; }},
-        {"both strategies", [](CVorelaDlg& d) { d.m_bMobility = true; }},
-        {"level 5", [](CVorelaDlg& d) { d.m_nMaxDepth = 5; }},
-        {"the computer to move", [](CVorelaDlg& d) { d.m_nTurn = kCpu; }},
+        {"a cell holding 3", [](CVorelaDlg& d) { d.m_game.m_board[5][2] = 3; }},
+        {"a work cell holding -1", [](CVorelaDlg& d) { d.m_game.m_work[7][7] = -1; }},
+        {"both strategies", [](CVorelaDlg& d) { d.m_game.m_bMobility = true; }},
+        {"level 5", [](CVorelaDlg& d) { d.m_game.m_nMaxDepth = 5; }},
+        {"the computer to move", [](CVorelaDlg& d) { d.m_game.m_nTurn = kCpu; }},
         {"the engine said to think about the human's move",
-         [](CVorelaDlg& d) { d.m_thinking = CVorelaDlg::Thinking::Move; }},
-        {"a disc taken off", [](CVorelaDlg& d) { d.m_board[3][3] = kEmpty; }},
-        {"game over with moves left", [](CVorelaDlg& d) { d.m_bGameOver = true; }},
+         [](CVorelaDlg& d) { d.m_game.m_thinking = CVorelaDlg::Thinking::Move; }},
+        {"a disc taken off", [](CVorelaDlg& d) { d.m_game.m_board[3][3] = kEmpty; }},
+        {"game over with moves left", [](CVorelaDlg& d) { d.m_game.m_bGameOver = true; }},
         {"a stale label",
          [](CVorelaDlg& d) { headless::SetControlText(d, IDC_CPU_SCORE, "Pontuação"); }},
         {"a check mark gone",
@@ -105,8 +105,8 @@ TEST(WindowSoak, ChecksCatchABrokenRecord) {
         // A disc that came and went unheard: the reader's board is stale.
         {"a move the reader did not hear",
          [](CVorelaDlg& d) {
-             d.m_board[2][3] = kPlayer;
-             d.ApplyMove(2, 3);
+             d.m_game.m_board[2][3] = kPlayer;
+             d.m_game.ApplyMove(2, 3);
          }},
     };
     for (const Corruption& corruption : corruptions) {

@@ -21,7 +21,7 @@ namespace {
 // run, however fast the thread.
 class SoakDialog : public CVorelaDlg {
 public:
-    bool EngineDone() const { return m_bThinkerDone.load(); }
+    bool EngineDone() const { return m_engine.Done(); }
 };
 
 // Mestre's search in the soak: two plies, exact and quick, so that a run can play thousands of its
@@ -148,13 +148,13 @@ void WindowSoak::OpenWindow() {
     // Every run starts at level Easy with the positional strategy, the human to move.
     int cpu = 0;
     int player = 0;
-    Count(m_dlg->m_board, cpu, player);
-    if (cpu != 2 || player != 2 || m_dlg->m_nTurn != kPlayer || m_dlg->m_bGameOver ||
-        m_dlg->m_nMaxDepth != kDepthEasy || !m_dlg->m_bPositional || m_dlg->m_bMestre ||
-        m_dlg->m_thinking != Thinking::None)
+    Count(m_dlg->m_game.m_board, cpu, player);
+    if (cpu != 2 || player != 2 || m_dlg->m_game.m_nTurn != kPlayer || m_dlg->m_game.m_bGameOver ||
+        m_dlg->m_game.m_nMaxDepth != kDepthEasy || !m_dlg->m_game.m_bPositional ||
+        m_dlg->m_game.m_bMestre || m_dlg->m_game.m_thinking != Thinking::None)
         Fail("a new window does not start with the first game at level Easy, positional");
     m_turns.assign(1, TurnBoard{});
-    std::memcpy(m_turns[0].board, m_dlg->m_board, sizeof(Board));
+    std::memcpy(m_turns[0].board, m_dlg->m_game.m_board, sizeof(Board));
     m_turnAt = 0;
     CheckRecord("when the window opened");
     CheckScreen();
@@ -172,32 +172,32 @@ void WindowSoak::ReopenWindow() {
 
 WindowSoak::Record WindowSoak::Take() const {
     Record r{};
-    std::memcpy(r.board, m_dlg->m_board, sizeof r.board);
-    r.turn = m_dlg->m_nTurn;
-    r.over = m_dlg->m_bGameOver;
-    r.positional = m_dlg->m_bPositional;
-    r.mobility = m_dlg->m_bMobility;
-    r.depth = m_dlg->m_nMaxDepth;
-    r.mestre = m_dlg->m_bMestre;
-    r.thinking = m_dlg->m_thinking;
+    std::memcpy(r.board, m_dlg->m_game.m_board, sizeof r.board);
+    r.turn = m_dlg->m_game.m_nTurn;
+    r.over = m_dlg->m_game.m_bGameOver;
+    r.positional = m_dlg->m_game.m_bPositional;
+    r.mobility = m_dlg->m_game.m_bMobility;
+    r.depth = m_dlg->m_game.m_nMaxDepth;
+    r.mestre = m_dlg->m_game.m_bMestre;
+    r.thinking = m_dlg->m_game.m_thinking;
     return r;
 }
 
 bool WindowSoak::SameGame(const Record& a) const {
-    return SameBoard(a.board, m_dlg->m_board) && a.turn == m_dlg->m_nTurn &&
-           a.over == m_dlg->m_bGameOver;
+    return SameBoard(a.board, m_dlg->m_game.m_board) && a.turn == m_dlg->m_game.m_nTurn &&
+           a.over == m_dlg->m_game.m_bGameOver;
 }
 
 bool WindowSoak::SameSettings(const Record& a) const {
-    return a.positional == m_dlg->m_bPositional && a.mobility == m_dlg->m_bMobility &&
-           a.depth == m_dlg->m_nMaxDepth && a.mestre == m_dlg->m_bMestre;
+    return a.positional == m_dlg->m_game.m_bPositional && a.mobility == m_dlg->m_game.m_bMobility &&
+           a.depth == m_dlg->m_game.m_nMaxDepth && a.mestre == m_dlg->m_game.m_bMestre;
 }
 
 std::uint64_t WindowSoak::Occupied() const {
     std::uint64_t mask = 0;
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < 8; ++r)
-            if (m_dlg->m_board[c][r] != kEmpty)
+            if (m_dlg->m_game.m_board[c][r] != kEmpty)
                 mask |= std::uint64_t{1} << (8 * c + r);
     return mask;
 }
@@ -307,7 +307,7 @@ void WindowSoak::Apply(const Input& input) {
             headless::Command(dlg, ID_REFAZER);
         break;
     case InputKind::EngineAnswer:
-        if (dlg.m_thinking != Thinking::None)
+        if (dlg.m_game.m_thinking != Thinking::None)
             headless::WaitForPosted(dlg, 60.0);
         else
             headless::DeliverPosted(dlg);
@@ -350,7 +350,7 @@ void WindowSoak::Click(int x, int y, const Record& before) {
 void WindowSoak::WaitForEngine() {
     const SoakDialog& dlg = static_cast<const SoakDialog&>(*m_dlg);
     const auto start = std::chrono::steady_clock::now();
-    while (dlg.m_thinking != Thinking::None && !dlg.EngineDone()) {
+    while (dlg.m_game.m_thinking != Thinking::None && !dlg.EngineDone()) {
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
             Fail("the engine did not answer within a minute");
             return;
@@ -365,7 +365,7 @@ void WindowSoak::CheckClick(int col, int row, const Record& before) {
     if (before.thinking != Thinking::None) {
         if (n != 0)
             Fail("a click while the engine thinks showed a box");
-        if (!SameGame(before) || m_dlg->m_thinking != before.thinking)
+        if (!SameGame(before) || m_dlg->m_game.m_thinking != before.thinking)
             Fail("a click while the engine thinks changed the game");
         return;
     }
@@ -410,20 +410,20 @@ void WindowSoak::CheckClick(int col, int row, const Record& before) {
         ++i;
     if (i != n || (ended && n < 2))
         Fail("the boxes after a move that stood are out of order");
-    if (ended != m_dlg->m_bGameOver)
+    if (ended != m_dlg->m_game.m_bGameOver)
         Fail("the game-over flag does not follow \"Fim do Jogo!\"");
-    if (m_dlg->m_board[col][row] == kEmpty)
+    if (m_dlg->m_game.m_board[col][row] == kEmpty)
         Fail("the square of a move that stood is empty");
-    if (m_dlg->m_thinking == Thinking::Hint ||
-        (m_dlg->m_thinking == Thinking::Move) != (n == 0 && before.mestre))
+    if (m_dlg->m_game.m_thinking == Thinking::Hint ||
+        (m_dlg->m_game.m_thinking == Thinking::Move) != (n == 0 && before.mestre))
         Fail("a move that stood at Mestre did not leave the engine thinking, or one elsewhere did");
 
     // A new move: what was taken back can no longer be replayed; the turn is the player's next
     // one, or, while the engine thinks, becomes it with the answer.
     m_turns.resize(m_turnAt + 1);
-    if (m_dlg->m_thinking == Thinking::None) {
+    if (m_dlg->m_game.m_thinking == Thinking::None) {
         m_turns.push_back(TurnBoard{});
-        std::memcpy(m_turns.back().board, m_dlg->m_board, sizeof(Board));
+        std::memcpy(m_turns.back().board, m_dlg->m_game.m_board, sizeof(Board));
         m_turnAt = m_turns.size() - 1;
     }
 }
@@ -440,19 +440,19 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
     case InputKind::NewGame: {
         int cpu = 0;
         int player = 0;
-        Count(m_dlg->m_board, cpu, player);
+        Count(m_dlg->m_game.m_board, cpu, player);
         const bool computerFirst = input.a % 2 == 1;
         // At Mestre the engine thinks about the computer's first move; a search under way for the
         // game dropped is abandoned.
-        const bool engineOpens = computerFirst && m_dlg->m_bMestre;
+        const bool engineOpens = computerFirst && m_dlg->m_game.m_bMestre;
         if (engineOpens) {
-            if (m_dlg->m_bGameOver || m_dlg->m_nTurn != kCpu || cpu != 2 || player != 2 ||
-                m_dlg->m_thinking != Thinking::Move)
+            if (m_dlg->m_game.m_bGameOver || m_dlg->m_game.m_nTurn != kCpu || cpu != 2 ||
+                player != 2 || m_dlg->m_game.m_thinking != Thinking::Move)
                 Fail("\"&Computador\" at Mestre did not start a game in the initial position "
                      "with the engine thinking");
-        } else if (m_dlg->m_bGameOver || m_dlg->m_nTurn != kPlayer ||
+        } else if (m_dlg->m_game.m_bGameOver || m_dlg->m_game.m_nTurn != kPlayer ||
                    cpu != (computerFirst ? 4 : 2) || player != (computerFirst ? 1 : 2) ||
-                   m_dlg->m_thinking != Thinking::None)
+                   m_dlg->m_game.m_thinking != Thinking::None)
             Fail(computerFirst ? "\"&Computador\" did not start a game with the computer's "
                                  "first move made and the human to move"
                                : "\"&Jogador\" did not start a game in the initial position");
@@ -460,7 +460,7 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
         m_turnAt = 0;
         if (!engineOpens) {
             m_turns.push_back(TurnBoard{});
-            std::memcpy(m_turns.back().board, m_dlg->m_board, sizeof(Board));
+            std::memcpy(m_turns.back().board, m_dlg->m_game.m_board, sizeof(Board));
         }
         if (!SameSettings(before))
             Fail("a new game changed the level or the strategy");
@@ -484,14 +484,22 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
         }
         if (!SameSettings(expected))
             Fail("a level or strategy command did not set what it names");
-        if (!SameGame(before) || m_dlg->m_thinking != before.thinking || n != 0)
+        if (input.kind == InputKind::Level && before.mestre && before.thinking == Thinking::Move) {
+            // The computer's move the engine was thinking about is played at once, at the new
+            // level, with what follows it.
+            if (m_dlg->m_game.m_thinking != Thinking::None)
+                Fail("a level command left the engine thinking about the computer's move");
+            CheckEngineAnswer(before);
+            return;
+        }
+        if (!SameGame(before) || m_dlg->m_game.m_thinking != before.thinking || n != 0)
             Fail("a level or strategy command touched the game or showed a box");
         return;
     }
     case InputKind::Hint: {
         const bool canHint = before.thinking == Thinking::None && !before.over &&
                              before.turn == kPlayer && plain::HasMove(before.board, kPlayer);
-        if (m_dlg->m_thinking != (canHint ? Thinking::Hint : before.thinking))
+        if (m_dlg->m_game.m_thinking != (canHint ? Thinking::Hint : before.thinking))
             Fail(canHint ? "the hint did not set the engine thinking"
                          : "the hint did something where it has nothing to do");
         if (n != 0)
@@ -546,7 +554,7 @@ void WindowSoak::CheckHistory(const Input& input, const Record& before) {
     if (!SameSettings(before))
         Fail("a take-back or replay changed the settings");
     if (!can) {
-        if (!SameGame(before) || m_dlg->m_thinking != before.thinking)
+        if (!SameGame(before) || m_dlg->m_game.m_thinking != before.thinking)
             Fail(takeBack ? "a take-back with nothing to take back changed the game"
                           : "a replay with nothing to replay changed the game");
         return;
@@ -556,12 +564,12 @@ void WindowSoak::CheckHistory(const Input& input, const Record& before) {
     else if (!takeBack)
         ++m_turnAt;
     ++(takeBack ? m_figures.takenBack : m_figures.replayed);
-    if (!SameBoard(m_turns[m_turnAt].board, m_dlg->m_board))
+    if (!SameBoard(m_turns[m_turnAt].board, m_dlg->m_game.m_board))
         Fail(takeBack ? "a take-back does not show the board of the player's turn before"
                       : "a replay does not show the board of the turn taken back");
-    if (m_dlg->m_thinking != Thinking::None)
+    if (m_dlg->m_game.m_thinking != Thinking::None)
         Fail("the engine thinks after a take-back or replay");
-    if (takeBack && (m_dlg->m_bGameOver || m_dlg->m_nTurn != kPlayer))
+    if (takeBack && (m_dlg->m_game.m_bGameOver || m_dlg->m_game.m_nTurn != kPlayer))
         Fail("a take-back does not leave the human to move in a running game");
 }
 
@@ -571,19 +579,20 @@ void WindowSoak::CheckHistory(const Input& input, const Record& before) {
 void WindowSoak::CheckEngineAnswer(const Record& before) {
     const std::size_t n = m_boxes.size();
     if (before.thinking == Thinking::None) {
-        if (!SameGame(before) || n != 0 || m_dlg->m_thinking != Thinking::None)
+        if (!SameGame(before) || n != 0 || m_dlg->m_game.m_thinking != Thinking::None)
             Fail("a delivery of the loop changed the game while the engine did not think");
         return;
     }
-    if (m_dlg->m_thinking == before.thinking && before.thinking == Thinking::Hint)
+    if (m_dlg->m_game.m_thinking == before.thinking && before.thinking == Thinking::Hint)
         Fail("the engine's answer did not reach the window");
     ++(before.thinking == Thinking::Hint ? m_figures.hints : m_figures.engineMoves);
     if (before.thinking == Thinking::Hint) {
         const CVorelaDlg& dlg = *m_dlg;
         if (!SameGame(before) || n != 0)
             Fail("the hint changed the game or showed a box");
-        if (!dlg.m_bCursorShown ||
-            !plain::IsLegal(dlg.m_board, dlg.m_nCursorCol, dlg.m_nCursorRow, kPlayer))
+        if (!dlg.m_game.m_bCursorShown ||
+            !plain::IsLegal(dlg.m_game.m_board, dlg.m_game.m_nCursorCol, dlg.m_game.m_nCursorRow,
+                            kPlayer))
             Fail("the hint's cursor is not on a legal square of the human");
         return;
     }
@@ -596,7 +605,7 @@ void WindowSoak::CheckEngineAnswer(const Record& before) {
             Board after;
             std::memcpy(after, before.board, sizeof after);
             plain::Play(after, square / 8, square % 8, kCpu);
-            legal = legal || SameBoard(after, m_dlg->m_board);
+            legal = legal || SameBoard(after, m_dlg->m_game.m_board);
         }
         if (!legal)
             Fail("the engine's move is no legal move of the computer");
@@ -609,15 +618,15 @@ void WindowSoak::CheckEngineAnswer(const Record& before) {
         ++i;
     if (i != n || (ended && n < 2))
         Fail("the boxes after the engine's move are out of order");
-    if (ended != m_dlg->m_bGameOver)
+    if (ended != m_dlg->m_game.m_bGameOver)
         Fail("the game-over flag does not follow \"Fim do Jogo!\"");
-    if (m_dlg->m_thinking == Thinking::None) {
+    if (m_dlg->m_game.m_thinking == Thinking::None) {
         if (m_turns.empty())
             m_turnAt = 0;
         else
             m_turns.resize(m_turnAt + 1);
         m_turns.push_back(TurnBoard{});
-        std::memcpy(m_turns.back().board, m_dlg->m_board, sizeof(Board));
+        std::memcpy(m_turns.back().board, m_dlg->m_game.m_board, sizeof(Board));
         m_turnAt = m_turns.size() - 1;
     }
 }
@@ -680,7 +689,7 @@ void WindowSoak::OnMessageBox(const Event& box) {
     if ((m_occupied & ~Occupied()) != 0)
         Fail("a disc of the game was taken off the board");
 
-    const Board& board = m_dlg->m_board;
+    const Board& board = m_dlg->m_game.m_board;
     if (box.text == kTextCpuPasses && plain::HasMove(board, kCpu))
         Fail("the computer was said to pass while it had a move");
     if (box.text == kTextPlayerPasses && plain::HasMove(board, kPlayer))
@@ -783,65 +792,69 @@ void WindowSoak::ScanRecording() {
 void WindowSoak::CheckBoardsOnly(const char* when) {
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < 8; ++r) {
-            const int cells[] = {m_dlg->m_board[c][r], m_dlg->m_work[c][r]};
+            const int cells[] = {m_dlg->m_game.m_board[c][r], m_dlg->m_game.m_work[c][r]};
             for (int cell : cells)
                 if (cell != kEmpty && cell != kCpu && cell != kPlayer) {
                     Fail(std::string("a cell holds ") + std::to_string(cell) + " " + when);
                     return;
                 }
         }
-    if (m_dlg->m_nTurn != kCpu && m_dlg->m_nTurn != kPlayer)
-        Fail(std::string("the side to move is ") + std::to_string(m_dlg->m_nTurn) + " " + when);
+    if (m_dlg->m_game.m_nTurn != kCpu && m_dlg->m_game.m_nTurn != kPlayer)
+        Fail(std::string("the side to move is ") + std::to_string(m_dlg->m_game.m_nTurn) + " " +
+             when);
 }
 
 // The game record between inputs, and the check marks.
 void WindowSoak::CheckRecord(const char* when) {
     CVorelaDlg& dlg = *m_dlg;
     CheckBoardsOnly(when);
-    if (dlg.m_bPositional == dlg.m_bMobility)
+    if (dlg.m_game.m_bPositional == dlg.m_game.m_bMobility)
         Fail(std::string("not exactly one strategy is set ") + when);
-    if (dlg.m_nMaxDepth != kDepthEasy && dlg.m_nMaxDepth != kDepthMedium &&
-        dlg.m_nMaxDepth != kDepthHard)
-        Fail(std::string("the level is ") + std::to_string(dlg.m_nMaxDepth) + " " + when);
+    if (dlg.m_game.m_nMaxDepth != kDepthEasy && dlg.m_game.m_nMaxDepth != kDepthMedium &&
+        dlg.m_game.m_nMaxDepth != kDepthHard)
+        Fail(std::string("the level is ") + std::to_string(dlg.m_game.m_nMaxDepth) + " " + when);
     if ((m_occupied & ~Occupied()) != 0)
         Fail(std::string("a disc of the game was taken off the board ") + when);
     // A dialog that ended abandoned the engine, maybe with the computer to move.
     const bool ended = headless::HasEnded(dlg);
     if (ended) {
-    } else if (!dlg.m_bGameOver && dlg.m_thinking == Thinking::Move) {
-        if (dlg.m_nTurn != kCpu || !plain::HasMove(dlg.m_board, kCpu))
+    } else if (!dlg.m_game.m_bGameOver && dlg.m_game.m_thinking == Thinking::Move) {
+        if (dlg.m_game.m_nTurn != kCpu || !plain::HasMove(dlg.m_game.m_board, kCpu))
             Fail(std::string("the engine thinks about a move the computer does not have ") + when);
-    } else if (!dlg.m_bGameOver) {
-        if (dlg.m_nTurn != kPlayer)
+    } else if (!dlg.m_game.m_bGameOver) {
+        if (dlg.m_game.m_nTurn != kPlayer)
             Fail(std::string("a running game has the computer to move ") + when);
-        if (!plain::HasMove(dlg.m_board, kPlayer))
+        if (!plain::HasMove(dlg.m_game.m_board, kPlayer))
             Fail(std::string("a running game leaves the human without a move ") + when);
-    } else if (plain::HasMove(dlg.m_board, kCpu) || plain::HasMove(dlg.m_board, kPlayer)) {
+    } else if (plain::HasMove(dlg.m_game.m_board, kCpu) ||
+               plain::HasMove(dlg.m_game.m_board, kPlayer)) {
         Fail(std::string("a game is over while a side can move ") + when);
     }
 
     // Under Mestre the depth of the last other level is kept, unchecked.
-    const bool mestre = dlg.m_bMestre;
+    const bool mestre = dlg.m_game.m_bMestre;
     const bool marks[] = {
         headless::IsChecked(dlg, ID_FACIL),      headless::IsChecked(dlg, ID_MEDIO),
         headless::IsChecked(dlg, ID_DIFICIL),    headless::IsChecked(dlg, ID_POSICIONAL),
         headless::IsChecked(dlg, ID_MOBILIDADE), headless::IsChecked(dlg, ID_MESTRE),
     };
-    if (marks[0] != (!mestre && dlg.m_nMaxDepth == kDepthEasy) ||
-        marks[1] != (!mestre && dlg.m_nMaxDepth == kDepthMedium) ||
-        marks[2] != (!mestre && dlg.m_nMaxDepth == kDepthHard) || marks[3] != dlg.m_bPositional ||
-        marks[4] != dlg.m_bMobility || marks[5] != mestre)
+    if (marks[0] != (!mestre && dlg.m_game.m_nMaxDepth == kDepthEasy) ||
+        marks[1] != (!mestre && dlg.m_game.m_nMaxDepth == kDepthMedium) ||
+        marks[2] != (!mestre && dlg.m_game.m_nMaxDepth == kDepthHard) ||
+        marks[3] != dlg.m_game.m_bPositional || marks[4] != dlg.m_game.m_bMobility ||
+        marks[5] != mestre)
         Fail(std::string("the check marks do not follow the settings ") + when);
 
     // The hint, take-back and replay items are enabled exactly when they would do something.
     if (ended)
         return;
-    const bool canHint = dlg.m_thinking == Thinking::None && !dlg.m_bGameOver &&
-                         dlg.m_nTurn == kPlayer && plain::HasMove(dlg.m_board, kPlayer);
-    const bool canTakeBack = dlg.m_thinking == Thinking::Move
+    const bool canHint = dlg.m_game.m_thinking == Thinking::None && !dlg.m_game.m_bGameOver &&
+                         dlg.m_game.m_nTurn == kPlayer &&
+                         plain::HasMove(dlg.m_game.m_board, kPlayer);
+    const bool canTakeBack = dlg.m_game.m_thinking == Thinking::Move
                                  ? !m_turns.empty()
-                                 : dlg.m_thinking == Thinking::None && m_turnAt > 0;
-    const bool canReplay = dlg.m_thinking == Thinking::None && m_turnAt + 1 < m_turns.size();
+                                 : dlg.m_game.m_thinking == Thinking::None && m_turnAt > 0;
+    const bool canReplay = dlg.m_game.m_thinking == Thinking::None && m_turnAt + 1 < m_turns.size();
     if (headless::IsEnabled(dlg, ID_DICA) != canHint ||
         headless::IsEnabled(dlg, ID_DESFAZER) != canTakeBack ||
         headless::IsEnabled(dlg, ID_REFAZER) != canReplay)
@@ -864,7 +877,8 @@ void WindowSoak::CheckReader(const char* when) {
             m_heard[i] = tree.cells[i].name;
         }
     const CVorelaDlg& dlg = *m_dlg;
-    const int cursor = dlg.m_bCursorShown ? dlg.m_nCursorRow * 8 + dlg.m_nCursorCol : -1;
+    const int cursor =
+        dlg.m_game.m_bCursorShown ? dlg.m_game.m_nCursorRow * 8 + dlg.m_game.m_nCursorCol : -1;
     if (tree.focused != cursor)
         Fail(std::string("the reader's focus is not the cursor's square ") + when);
 }
@@ -872,13 +886,13 @@ void WindowSoak::CheckReader(const char* when) {
 void WindowSoak::CheckScreen() {
     if (headless::IsPaintPending(*m_dlg))
         return;
-    if (!m_shownValid || !SameBoard(m_shown, m_dlg->m_board)) {
+    if (!m_shownValid || !SameBoard(m_shown, m_dlg->m_game.m_board)) {
         Fail("no repaint is pending, yet the window does not show the game board");
         return;
     }
     int cpu = 0;
     int player = 0;
-    Count(m_dlg->m_board, cpu, player);
+    Count(m_dlg->m_game.m_board, cpu, player);
     if (headless::ControlText(*m_dlg, IDC_CPU_SCORE) != Label(kFormatCpuScore, cpu) ||
         headless::ControlText(*m_dlg, IDC_PLAYER_SCORE) != Label(kFormatPlayerScore, player))
         Fail("no repaint is pending, yet the labels do not count the discs on the board");
@@ -891,7 +905,7 @@ void WindowSoak::Fail(const std::string& what) {
 
     std::string entry = "input " + std::to_string(m_applied) + ": " + what + "\n";
     if (m_dlg)
-        entry += BoardText(m_dlg->m_board);
+        entry += BoardText(m_dlg->m_game.m_board);
     entry += "  inputs, latest last:\n";
     const long first = m_applied > static_cast<long>(m_recent.size())
                            ? m_applied - static_cast<long>(m_recent.size())
@@ -927,19 +941,19 @@ WindowSoak::GameResult WindowSoak::PlayGame(int level, int strategy, bool comput
     const long finishedBefore = m_figures.gamesFinished;
     Input answer;
     answer.kind = InputKind::EngineAnswer;
-    for (int answers = 0; m_dlg->m_thinking != Thinking::None && answers < 64; ++answers)
+    for (int answers = 0; m_dlg->m_game.m_thinking != Thinking::None && answers < 64; ++answers)
         Apply(answer);
-    while (!m_dlg->m_bGameOver && result.clicks < 64) {
+    while (!m_dlg->m_game.m_bGameOver && result.clicks < 64) {
         input.kind = InputKind::LegalClick;
         input.a = choices.Byte();
         input.b = choices.Byte();
         input.c = choices.Byte();
         Apply(input);
         ++result.clicks;
-        for (int answers = 0; m_dlg->m_thinking != Thinking::None && answers < 64; ++answers)
+        for (int answers = 0; m_dlg->m_game.m_thinking != Thinking::None && answers < 64; ++answers)
             Apply(answer);
     }
-    result.finished = m_dlg->m_bGameOver;
+    result.finished = m_dlg->m_game.m_bGameOver;
     if (!result.finished || m_figures.gamesFinished != finishedBefore + 1 || m_boxes.size() < 2 ||
         !IsPass(m_boxes[m_boxes.size() - 2].text) || m_boxes.back().text != kTextGameEnd) {
         Fail("a game did not end with a pass and \"Fim do Jogo!\"");
@@ -957,7 +971,7 @@ WindowSoak::GameResult WindowSoak::PlayGame(int level, int strategy, bool comput
     }
     int cpu = 0;
     int player = 0;
-    Count(m_dlg->m_board, cpu, player);
+    Count(m_dlg->m_game.m_board, cpu, player);
     if (result.cpuDiscs + result.playerDiscs != cpu + player)
         Fail("the final labels do not add up to the discs on the board");
     return result;

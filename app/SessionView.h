@@ -1,0 +1,31 @@
+// What a game session tells the window showing it. The session calls these in the order the
+// player meets them: a box shows the board as the calls before it left it.
+#pragma once
+
+#include <string>
+
+// Something the readers hear after a change, worked out only if one listens (AnnouncementText).
+struct Announcement {
+    enum class Kind { None, ComputerMoved, TakenBack, Replayed, Hint };
+    Kind kind = Kind::None;
+    int col = 0; // the square played or hinted
+    int row = 0;
+};
+
+class SessionView {
+public:
+    // The board or the labels changed: they are drawn again.
+    virtual void Repaint() = 0;
+    // The readers hear the squares that changed, then `announcement`; with `focus`, the cursor's
+    // square becomes their focus.
+    virtual void Tell(const Announcement& announcement, bool focus) = 0;
+    // A box with an OK button; the session's turn is in progress until it closes.
+    virtual void ShowBox(const char* text, const char* caption) = 0;
+    // What may be done now (GameSession::Can*) may have changed.
+    virtual void CommandsChanged() = 0;
+    // The engine started or stopped thinking for the session: the board takes no input meanwhile.
+    virtual void BusyChanged(bool busy) = 0;
+
+protected:
+    ~SessionView() = default;
+};
