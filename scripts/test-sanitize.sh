@@ -15,28 +15,36 @@ jobs="$(nproc)"
 checked=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVORELA_SANITIZE=ON
     -DVORELA_BUILD_BENCH=OFF)
 
+source scripts/stage-times.sh
+
 scripts/install-deps.sh native sanitize
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-echo "== sanitizer build (clang, ASan + UBSan) and native tests"
-cmake -S . -B build/sanitize "${checked[@]}" >/dev/null
-cmake --build build/sanitize -j "$jobs"
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+sanitizer_build() {
+    cmake -S . -B build/sanitize "${checked[@]}" >/dev/null
+    cmake --build build/sanitize -j "$jobs"
+}
+vorela_stage "sanitizer build (clang, ASan + UBSan)" sanitizer_build
+vorela_stage "native tests under the sanitizers" \
+    ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
 seconds="${VORELA_FUZZ_SECONDS:-30}"
 engine_seconds="${VORELA_FUZZ_ENGINE_SECONDS:-10}"
 if [ "$seconds" -gt 0 ]; then
-    cmake -S . -B build/fuzz "${checked[@]}" -DVORELA_FUZZ=ON >/dev/null
-    cmake --build build/fuzz -j "$jobs" --target fuzz_events fuzz_gtp fuzz_position_line
+    fuzzer_build() {
+        cmake -S . -B build/fuzz "${checked[@]}" -DVORELA_FUZZ=ON >/dev/null
+        cmake --build build/fuzz -j "$jobs" --target fuzz_events fuzz_gtp fuzz_position_line
+    }
+    vorela_stage "fuzzer build" fuzzer_build
     # name, seconds, corpus, further libFuzzer flags
     fuzz() {
         local name="$1" length="$2" corpus="$3"
         shift 3
-        echo "== fuzzing $name for $length s"
         mkdir -p "build/fuzz/corpus-$name"
-        "build/fuzz/tests/fuzz/$name" -max_total_time="$length" -print_final_stats=1 \
-            -artifact_prefix="build/fuzz/$name-" "$@" "build/fuzz/corpus-$name" "$corpus"
+        vorela_stage "fuzzing $name for $length s" "build/fuzz/tests/fuzz/$name" \
+            -max_total_time="$length" -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
+            "$@" "build/fuzz/corpus-$name" "$corpus"
     }
     fuzz fuzz_events "$seconds" tests/fuzz/corpus -max_len=1024
     fuzz fuzz_gtp "$engine_seconds" tests/fuzz/corpus-gtp -max_len=1024 -dict=tests/fuzz/gtp.dict

@@ -9,18 +9,24 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
+source scripts/stage-times.sh
 
 scripts/install-deps.sh native cross wine e2e locales debian13
 
-echo "== Windows build"
-cmake -S . -B build/e2e-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build build/e2e-windows -j "$jobs"
+windows_build() {
+    cmake -S . -B build/e2e-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+    cmake --build build/e2e-windows -j "$jobs"
+}
+vorela_stage "Windows build" windows_build
 
-echo "== tests in a real window under Wine"
-cmake -S . -B build/e2e-native -DVORELA_E2E=ON -DVORELA_E2E_WINE10=ON -DVORELA_BUILD_BENCH=OFF \
-    -DVORELA_EXE="$root/build/e2e-windows/app/Vorela.exe" \
-    -DVORELA_ENGINE_EXE="$root/build/e2e-windows/engine/tools/vorela-engine.exe" >/dev/null
-cmake --build build/e2e-native -j "$jobs" --target ExpectedPlay WindowProbe WindowDriver UiaProbe UiaListen
+tools() {
+    cmake -S . -B build/e2e-native -DVORELA_E2E=ON -DVORELA_E2E_WINE10=ON -DVORELA_BUILD_BENCH=OFF \
+        -DVORELA_EXE="$root/build/e2e-windows/app/Vorela.exe" \
+        -DVORELA_ENGINE_EXE="$root/build/e2e-windows/engine/tools/vorela-engine.exe" >/dev/null
+    cmake --build build/e2e-native -j "$jobs" \
+        --target ExpectedPlay WindowProbe WindowDriver UiaProbe UiaListen
+}
+vorela_stage "the tests' own programs" tools
 
 # Should a test be killed, no Wine process of a test prefix may outlive the run; each Wine ends
 # its own prefixes' processes.
@@ -31,15 +37,11 @@ end_wine() {
     bash scripts/debian13.sh run -- sh -c 'for p in "$1"/wine10-prefix*; do
         [ -d "$p" ] && WINEPREFIX="$p" wineserver -k; done' sh "$e2e_dir" >/dev/null 2>&1 || true
 }
-trap end_wine EXIT
+vorela_at_exit end_wine
 # --no-tests=error: a label that matches no test (a stage left unconfigured) fails the stage
 # instead of passing it empty.
-start=$(date +%s)
-ctest --test-dir build/e2e-native -L '^e2e$' --no-tests=error --output-on-failure -j 2
-echo "tests under Wine 8 in $(($(date +%s) - start)) s"
-
-echo "== tests in a real window under Wine 10 (Debian 13 root)"
-start=$(date +%s)
-ctest --test-dir build/e2e-native -L '^e2e-wine10$' --no-tests=error --output-on-failure -j 2
-echo "tests under Wine 10 in $(($(date +%s) - start)) s"
+vorela_stage "tests in a real window under Wine 8" \
+    ctest --test-dir build/e2e-native -L '^e2e$' --no-tests=error --output-on-failure -j 2
+vorela_stage "tests in a real window under Wine 10 (Debian 13 root)" \
+    ctest --test-dir build/e2e-native -L '^e2e-wine10$' --no-tests=error --output-on-failure -j 2
 echo "Screenshots: $e2e_dir/screenshots"

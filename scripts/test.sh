@@ -9,21 +9,24 @@
 #   5. the cross-built Vorela.exe in a real window under Wine in Xvfb (scripts/test-windows.sh);
 #   6. the release files (installer, zip, checksums) as a player uses them, under Wine in Xvfb, and
 #      the same files from a checkout with CRLF line ends (scripts/test-package.sh).
+# Each stage prints its wall time as it ends, and a table of them all closes the run
+# (scripts/stage-times.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
+source scripts/stage-times.sh
 
-scripts/install-deps.sh native
+native() {
+    scripts/install-deps.sh native
+    cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build/native -j "$jobs"
+    ctest --test-dir build/native --output-on-failure -j "$jobs"
+}
 
-echo "== native build and unit tests"
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/native -j "$jobs"
-ctest --test-dir build/native --output-on-failure -j "$jobs"
-
-echo "== formatting"
-bash scripts/check-format.sh
-bash scripts/check-msvc.sh
-bash scripts/test-sanitize.sh
-bash scripts/test-windows.sh
-bash scripts/test-package.sh
+vorela_stage "native build and unit tests" native
+vorela_stage "formatting" bash scripts/check-format.sh
+vorela_stage "MSVC build settings" bash scripts/check-msvc.sh
+vorela_stage "sanitizers and fuzzers" bash scripts/test-sanitize.sh
+vorela_stage "tests in a real window" bash scripts/test-windows.sh
+vorela_stage "release files" bash scripts/test-package.sh
