@@ -17,8 +17,27 @@ cd "$root"
 jobs="$(nproc)"
 source scripts/stage-times.sh
 
+# What the later stages need is installed, and the Debian 13 root made (on a new machine: a few
+# minutes, mostly downloads), in the background while the native stages run; a stage that needs a
+# package still missing waits for it (scripts/install-deps.sh takes one install at a time), and
+# the window stage waits for the root (scripts/debian13.sh takes one maker at a time).
+vorela_stage "packages" scripts/install-deps.sh native
+installs_log="$(mktemp "${TMPDIR:-/tmp}/vorela-installs.XXXXXX")"
+vorela_stage "later packages and the Debian 13 root (background)" \
+    scripts/install-deps.sh format msvc sanitize cross wine e2e locales package debian13 \
+    >"$installs_log" 2>&1 &
+installs=$!
+installs_done() {
+    local status=0
+    wait "$installs" || status=$?
+    cat "$installs_log"
+    rm -f "$installs_log"
+    return "$status"
+}
+# Never cut short: an install stopped half-way would leave the machine's packages broken.
+vorela_at_exit 'wait "$installs" 2>/dev/null || true; rm -f "$installs_log"'
+
 native() {
-    scripts/install-deps.sh native
     cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build/native -j "$jobs"
     ctest --test-dir build/native --output-on-failure -j "$jobs"
@@ -28,5 +47,6 @@ vorela_stage "native build and unit tests" native
 vorela_stage "formatting" bash scripts/check-format.sh
 vorela_stage "MSVC build settings" bash scripts/check-msvc.sh
 vorela_stage "sanitizers and fuzzers" bash scripts/test-sanitize.sh
+installs_done
 vorela_stage "tests in a real window" bash scripts/test-windows.sh
 vorela_stage "release files" bash scripts/test-package.sh
