@@ -13,16 +13,19 @@ source scripts/stage-times.sh
 
 scripts/install-deps.sh native cross wine e2e locales debian13
 
+# The programs under test are those of the release (scripts/package.sh): the same folder,
+# configured the same way, so that the release stage after this one finds them built.
 windows_build() {
-    cmake -S . -B build/e2e-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-    cmake --build build/e2e-windows -j "$jobs"
+    cmake -S . -B build/package -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DVORELA_PACKAGE_DIR="$root/build/packages" >/dev/null
+    cmake --build build/package -j "$jobs" --target Vorela vorela-engine
 }
-vorela_stage "Windows build" windows_build
+vorela_stage "Windows build (the release's)" windows_build
 
 tools() {
     cmake -S . -B build/e2e-native -DVORELA_E2E=ON -DVORELA_E2E_WINE10=ON -DVORELA_BUILD_BENCH=OFF \
-        -DVORELA_EXE="$root/build/e2e-windows/app/Vorela.exe" \
-        -DVORELA_ENGINE_EXE="$root/build/e2e-windows/engine/tools/vorela-engine.exe" >/dev/null
+        -DVORELA_EXE="$root/build/package/app/Vorela.exe" \
+        -DVORELA_ENGINE_EXE="$root/build/package/engine/tools/vorela-engine.exe" >/dev/null
     cmake --build build/e2e-native -j "$jobs" \
         --target ExpectedPlay WindowProbe WindowDriver UiaProbe UiaListen
 }
