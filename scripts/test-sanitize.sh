@@ -3,7 +3,7 @@
 # fuzz corpus) built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, any report
 # fatal; then short runs of the fuzzers, from a build of their own (the fuzzer's coverage counters
 # would slow the tests down): the game window, the engine's GTP session and the position lines of
-# vorela-engine --solve. scripts/test.sh runs it.
+# vorela-engine --solve, the window's beside the engine's, each on a core. scripts/test.sh runs it.
 #
 #   VORELA_FUZZ_SECONDS          length of the game window's fuzzer run (default 30; 0 skips every
 #                                fuzzer run)
@@ -37,16 +37,33 @@ if [ "$seconds" -gt 0 ]; then
         cmake --build build/fuzz -j "$jobs" --target fuzz_events fuzz_gtp fuzz_position_line
     }
     vorela_stage "fuzzer build" fuzzer_build
-    # name, seconds, corpus, further libFuzzer flags
+    # name, seconds, corpus, further libFuzzer flags; its output goes to build/fuzz/NAME.log,
+    # printed when it ends.
     fuzz() {
-        local name="$1" length="$2" corpus="$3"
+        local name="$1" length="$2" corpus="$3" status=0
         shift 3
         mkdir -p "build/fuzz/corpus-$name"
-        vorela_stage "fuzzing $name for $length s" "build/fuzz/tests/fuzz/$name" \
-            -max_total_time="$length" -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
-            "$@" "build/fuzz/corpus-$name" "$corpus"
+        "build/fuzz/tests/fuzz/$name" -max_total_time="$length" -print_final_stats=1 \
+            -artifact_prefix="build/fuzz/$name-" "$@" "build/fuzz/corpus-$name" "$corpus" \
+            >"build/fuzz/$name.log" 2>&1 || status=$?
+        echo "== fuzzing $name for $length s"
+        cat "build/fuzz/$name.log"
+        return "$status"
     }
-    fuzz fuzz_events "$seconds" tests/fuzz/corpus -max_len=1024
-    fuzz fuzz_gtp "$engine_seconds" tests/fuzz/corpus-gtp -max_len=1024 -dict=tests/fuzz/gtp.dict
-    fuzz fuzz_position_line "$engine_seconds" tests/fuzz/corpus-position-line -max_len=200
+    # A fuzzer runs on one core: the window's beside the engine's two, which run one after the
+    # other.
+    engine_fuzzers() {
+        fuzz fuzz_gtp "$engine_seconds" tests/fuzz/corpus-gtp -max_len=1024 \
+            -dict=tests/fuzz/gtp.dict &&
+            fuzz fuzz_position_line "$engine_seconds" tests/fuzz/corpus-position-line -max_len=200
+    }
+    fuzzers() {
+        local window=0 engine=0 window_job
+        fuzz fuzz_events "$seconds" tests/fuzz/corpus -max_len=1024 &
+        window_job=$!
+        engine_fuzzers || engine=$?
+        wait "$window_job" || window=$?
+        [ "$window" -eq 0 ] && [ "$engine" -eq 0 ]
+    }
+    vorela_stage "fuzzers" fuzzers
 fi
