@@ -47,10 +47,19 @@ vorela_stage() {
     shift
     started="$(date +%s.%N)"
     echo "== $name"
-    # In the background and waited for: a function run as `CMD || status=$?` would run with
-    # `set -e` switched off inside it, and go on past a failing command.
-    VORELA_STAGE_DEPTH=$((VORELA_STAGE_DEPTH + 1)) "$@" &
-    wait $! || status=$?
+    # In a subshell with `set -e` of its own, in the foreground (so that Ctrl+C stops it): a
+    # function run as `CMD || status=$?` would run with `set -e` switched off inside it, and go
+    # on past a failing command.
+    local errexit=0
+    [[ $- == *e* ]] && errexit=1
+    set +e
+    (
+        set -e
+        export VORELA_STAGE_DEPTH=$((VORELA_STAGE_DEPTH + 1))
+        "$@"
+    )
+    status=$?
+    [ "$errexit" -eq 0 ] || set -e
     local seconds
     seconds="$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')"
     printf '%s\t%s\t%s\t%s\t%s\n' "$started" "$VORELA_STAGE_DEPTH" "$name" "$seconds" "$status" \
