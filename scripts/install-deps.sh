@@ -33,6 +33,11 @@ for group in "$@"; do
     esac
 done
 
+# One install at a time: scripts/test.sh installs the later stages' packages in the background
+# while the first stages run, and a stage that needs them waits here until they are in.
+exec 9>"${TMPDIR:-/tmp}/vorela-install-deps.lock"
+flock 9
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -61,6 +66,9 @@ for group in "$@"; do
         "${as_root[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
     done
 done
+
+# The root has a lock of its own (scripts/debian13.sh): the packages' one is let go of here.
+exec 9>&-
 
 # The Debian 13 root, once its maker is installed, where the caller's settings put it.
 root_settings=()

@@ -10,19 +10,23 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
+source scripts/stage-times.sh
 
 scripts/install-deps.sh native cross wine e2e package
 
-bash scripts/package.sh
+vorela_stage "release build" bash scripts/package.sh
 
-echo "== tests of the release files under Wine"
-cmake -S . -B build/package-tests -DVORELA_E2E=ON -DVORELA_PACKAGE_TESTS=ON \
-    -DVORELA_BUILD_BENCH=OFF -DVORELA_PACKAGE_DIR="$root/build/packages" >/dev/null
-cmake --build build/package-tests -j "$jobs" --target WindowProbe
+tools() {
+    cmake -S . -B build/package-tests -DVORELA_E2E=ON -DVORELA_PACKAGE_TESTS=ON \
+        -DVORELA_BUILD_BENCH=OFF -DVORELA_PACKAGE_DIR="$root/build/packages" >/dev/null
+    cmake --build build/package-tests -j "$jobs" --target WindowProbe
+}
+vorela_stage "the tests' own programs" tools
 
 # Should a test be killed, no Wine process of the test prefixes may outlive the run.
 prefix="$root/build/package-tests/tests/package/wine-prefix"
-trap 'for p in "$prefix" "$prefix-2"; do WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; done' EXIT
-ctest --test-dir build/package-tests -L package --output-on-failure -j 2
+vorela_at_exit 'for p in "$prefix" "$prefix-2"; do WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; done'
+vorela_stage "tests of the release files under Wine" \
+    ctest --test-dir build/package-tests -L package --output-on-failure -j 2
 
-bash scripts/test-release-checkout.sh
+vorela_stage "the release from a CRLF checkout and a plain one" bash scripts/test-release-checkout.sh

@@ -3,7 +3,7 @@
 # fuzz corpus) built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, any report
 # fatal; then short runs of the fuzzers, from a build of their own (the fuzzer's coverage counters
 # would slow the tests down): the game window, the engine's GTP session and the position lines of
-# vorela-engine --solve. scripts/test.sh runs it.
+# vorela-engine --solve, the window's beside the engine's, each on a core. scripts/test.sh runs it.
 #
 #   VORELA_FUZZ_SECONDS          length of the game window's fuzzer run (default 30; 0 skips every
 #                                fuzzer run)
@@ -15,30 +15,55 @@ jobs="$(nproc)"
 checked=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVORELA_SANITIZE=ON
     -DVORELA_BUILD_BENCH=OFF)
 
+source scripts/stage-times.sh
+
 scripts/install-deps.sh native sanitize
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-echo "== sanitizer build (clang, ASan + UBSan) and native tests"
-cmake -S . -B build/sanitize "${checked[@]}" >/dev/null
-cmake --build build/sanitize -j "$jobs"
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+sanitizer_build() {
+    cmake -S . -B build/sanitize "${checked[@]}" >/dev/null
+    cmake --build build/sanitize -j "$jobs"
+}
+vorela_stage "sanitizer build (clang, ASan + UBSan)" sanitizer_build
+vorela_stage "native tests under the sanitizers" \
+    ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
 seconds="${VORELA_FUZZ_SECONDS:-30}"
 engine_seconds="${VORELA_FUZZ_ENGINE_SECONDS:-10}"
 if [ "$seconds" -gt 0 ]; then
-    cmake -S . -B build/fuzz "${checked[@]}" -DVORELA_FUZZ=ON >/dev/null
-    cmake --build build/fuzz -j "$jobs" --target fuzz_events fuzz_gtp fuzz_position_line
-    # name, seconds, corpus, further libFuzzer flags
+    fuzzer_build() {
+        cmake -S . -B build/fuzz "${checked[@]}" -DVORELA_FUZZ=ON >/dev/null
+        cmake --build build/fuzz -j "$jobs" --target fuzz_events fuzz_gtp fuzz_position_line
+    }
+    vorela_stage "fuzzer build" fuzzer_build
+    # name, seconds, corpus, further libFuzzer flags; its output goes to build/fuzz/NAME.log,
+    # printed when it ends.
     fuzz() {
-        local name="$1" length="$2" corpus="$3"
+        local name="$1" length="$2" corpus="$3" status=0
         shift 3
-        echo "== fuzzing $name for $length s"
         mkdir -p "build/fuzz/corpus-$name"
         "build/fuzz/tests/fuzz/$name" -max_total_time="$length" -print_final_stats=1 \
-            -artifact_prefix="build/fuzz/$name-" "$@" "build/fuzz/corpus-$name" "$corpus"
+            -artifact_prefix="build/fuzz/$name-" "$@" "build/fuzz/corpus-$name" "$corpus" \
+            >"build/fuzz/$name.log" 2>&1 || status=$?
+        echo "== fuzzing $name for $length s"
+        cat "build/fuzz/$name.log"
+        return "$status"
     }
-    fuzz fuzz_events "$seconds" tests/fuzz/corpus -max_len=1024
-    fuzz fuzz_gtp "$engine_seconds" tests/fuzz/corpus-gtp -max_len=1024 -dict=tests/fuzz/gtp.dict
-    fuzz fuzz_position_line "$engine_seconds" tests/fuzz/corpus-position-line -max_len=200
+    # A fuzzer runs on one core: the window's beside the engine's two, which run one after the
+    # other.
+    engine_fuzzers() {
+        fuzz fuzz_gtp "$engine_seconds" tests/fuzz/corpus-gtp -max_len=1024 \
+            -dict=tests/fuzz/gtp.dict &&
+            fuzz fuzz_position_line "$engine_seconds" tests/fuzz/corpus-position-line -max_len=200
+    }
+    fuzzers() {
+        local window=0 engine=0 window_job
+        fuzz fuzz_events "$seconds" tests/fuzz/corpus -max_len=1024 &
+        window_job=$!
+        engine_fuzzers || engine=$?
+        wait "$window_job" || window=$?
+        [ "$window" -eq 0 ] && [ "$engine" -eq 0 ]
+    }
+    vorela_stage "fuzzers" fuzzers
 fi

@@ -1,45 +1,59 @@
 #!/usr/bin/env bash
 # Tests the Windows program in a real window: cross-builds Vorela.exe, then plays it under Wine
 # inside Xvfb (tests/e2e), and checks the resources built into it and the engine's console
-# program, vorela-engine.exe, over its pipes. First under the machine's Wine (Debian 12's Wine 8:
-# the reference pixels), then under Wine 10 in the Debian 13 root that scripts/debian13.sh makes
-# once (the display scale virtualisation of newer Wine and Windows, a default prefix, the keyboard
-# game, the UI Automation client).
+# program, vorela-engine.exe, over its pipes. Under the machine's Wine (Debian 12's Wine 8: the
+# reference pixels) and, at the same time, under Wine 10 in the Debian 13 root that
+# scripts/debian13.sh makes once (the display scale virtualisation of newer Wine and Windows, a
+# default prefix, the keyboard game, the UI Automation client).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
+source scripts/stage-times.sh
 
 scripts/install-deps.sh native cross wine e2e locales debian13
 
-echo "== Windows build"
-cmake -S . -B build/e2e-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build build/e2e-windows -j "$jobs"
+# The programs under test are those of the release (scripts/package.sh): the same folder,
+# configured the same way, so that the release stage after this one finds them built.
+windows_build() {
+    cmake -S . -B build/package -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DVORELA_PACKAGE_DIR="$root/build/packages" >/dev/null
+    cmake --build build/package -j "$jobs" --target Vorela vorela-engine
+}
+vorela_stage "Windows build (the release's)" windows_build
 
-echo "== tests in a real window under Wine"
-cmake -S . -B build/e2e-native -DVORELA_E2E=ON -DVORELA_E2E_WINE10=ON -DVORELA_BUILD_BENCH=OFF \
-    -DVORELA_EXE="$root/build/e2e-windows/app/Vorela.exe" \
-    -DVORELA_ENGINE_EXE="$root/build/e2e-windows/engine/tools/vorela-engine.exe" >/dev/null
-cmake --build build/e2e-native -j "$jobs" --target ExpectedPlay WindowProbe WindowDriver UiaProbe UiaListen
+tools() {
+    cmake -S . -B build/e2e-native -DVORELA_E2E=ON -DVORELA_E2E_WINE10=ON -DVORELA_BUILD_BENCH=OFF \
+        -DVORELA_EXE="$root/build/package/app/Vorela.exe" \
+        -DVORELA_ENGINE_EXE="$root/build/package/engine/tools/vorela-engine.exe" >/dev/null
+    cmake --build build/e2e-native -j "$jobs" \
+        --target ExpectedPlay WindowProbe WindowDriver UiaProbe UiaListen
+}
+vorela_stage "the tests' own programs" tools
 
 # Should a test be killed, no Wine process of a test prefix may outlive the run; each Wine ends
 # its own prefixes' processes.
 e2e_dir="$root/build/e2e-native/tests/e2e"
 end_wine() {
-    WINEPREFIX="$e2e_dir/wine-prefix" wineserver -k >/dev/null 2>&1 || true
-    WINEPREFIX="$e2e_dir/wine-prefix-console" wineserver -k >/dev/null 2>&1 || true
+    local p
+    for p in "$e2e_dir"/wine-prefix*; do
+        [ -d "$p" ] && { WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; }
+    done
     bash scripts/debian13.sh run -- sh -c 'for p in "$1"/wine10-prefix*; do
         [ -d "$p" ] && WINEPREFIX="$p" wineserver -k; done' sh "$e2e_dir" >/dev/null 2>&1 || true
 }
-trap end_wine EXIT
-# --no-tests=error: a label that matches no test (a stage left unconfigured) fails the stage
-# instead of passing it empty.
-start=$(date +%s)
-ctest --test-dir build/e2e-native -L '^e2e$' --no-tests=error --output-on-failure -j 2
-echo "tests under Wine 8 in $(($(date +%s) - start)) s"
-
-echo "== tests in a real window under Wine 10 (Debian 13 root)"
-start=$(date +%s)
-ctest --test-dir build/e2e-native -L '^e2e-wine10$' --no-tests=error --output-on-failure -j 2
-echo "tests under Wine 10 in $(($(date +%s) - start)) s"
+vorela_at_exit end_wine
+# A Wine whose label matches no test (left unconfigured) fails the stage instead of passing empty.
+for label in e2e e2e-wine10; do
+    ctest --test-dir build/e2e-native -N -L "^$label\$" | grep -q '^Total Tests: [1-9]' || {
+        echo "test-windows: no tests labelled $label" >&2
+        exit 1
+    }
+done
+# Both Wines in one run: each prefix takes one test at a time (CTest's resource locks), so the
+# long scenarios of Wine 8 and Wine 10 run side by side, each on its own display and prefixes.
+# VORELA_E2E_JOBS sets how many tests run at once.
+vorela_stage "tests in a real window under Wine 8 and Wine 10 (Debian 13 root)" \
+    ctest --test-dir build/e2e-native -L '^e2e(-wine10)?$' --no-tests=error --output-on-failure \
+    -j "${VORELA_E2E_JOBS:-3}"
 echo "Screenshots: $e2e_dir/screenshots"

@@ -9,21 +9,44 @@
 #   5. the cross-built Vorela.exe in a real window under Wine in Xvfb (scripts/test-windows.sh);
 #   6. the release files (installer, zip, checksums) as a player uses them, under Wine in Xvfb, and
 #      the same files from a checkout with CRLF line ends (scripts/test-package.sh).
+# Each stage prints its wall time as it ends, and a table of them all closes the run
+# (scripts/stage-times.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
+source scripts/stage-times.sh
 
-scripts/install-deps.sh native
+# What the later stages need is installed, and the Debian 13 root made (on a new machine: a few
+# minutes, mostly downloads), in the background while the native stages run; a stage that needs a
+# package still missing waits for it (scripts/install-deps.sh takes one install at a time), and
+# the window stage waits for the root (scripts/debian13.sh takes one maker at a time).
+vorela_stage "packages" scripts/install-deps.sh native
+installs_log="$(mktemp "${TMPDIR:-/tmp}/vorela-installs.XXXXXX")"
+vorela_stage "later packages and the Debian 13 root (background)" \
+    scripts/install-deps.sh format msvc sanitize cross wine e2e locales package debian13 \
+    >"$installs_log" 2>&1 &
+installs=$!
+installs_done() {
+    local status=0
+    wait "$installs" || status=$?
+    cat "$installs_log"
+    rm -f "$installs_log"
+    return "$status"
+}
+# Never cut short: an install stopped half-way would leave the machine's packages broken.
+vorela_at_exit 'wait "$installs" 2>/dev/null || true; rm -f "$installs_log"'
 
-echo "== native build and unit tests"
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/native -j "$jobs"
-ctest --test-dir build/native --output-on-failure -j "$jobs"
+native() {
+    cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build/native -j "$jobs"
+    ctest --test-dir build/native --output-on-failure -j "$jobs"
+}
 
-echo "== formatting"
-bash scripts/check-format.sh
-bash scripts/check-msvc.sh
-bash scripts/test-sanitize.sh
-bash scripts/test-windows.sh
-bash scripts/test-package.sh
+vorela_stage "native build and unit tests" native
+vorela_stage "formatting" bash scripts/check-format.sh
+vorela_stage "MSVC build settings" bash scripts/check-msvc.sh
+vorela_stage "sanitizers and fuzzers" bash scripts/test-sanitize.sh
+installs_done
+vorela_stage "tests in a real window" bash scripts/test-windows.sh
+vorela_stage "release files" bash scripts/test-package.sh

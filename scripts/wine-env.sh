@@ -10,6 +10,12 @@
 #                                the tests' reference pixels, "wine" leaves Wine's own, as a
 #                                player's prefix has them. Exports WINEPREFIX and the other Wine
 #                                variables.
+#   vorela_wine_prefix_copy SRC DST
+#                                makes DST a copy of the prefix SRC, made and left by Wine (no
+#                                wineserver running on it), unless DST is already a copy of one
+#                                made the same way: a second prefix of the same configuration for
+#                                tests that run beside those of SRC, in seconds where making it
+#                                takes Wine a minute.
 #   vorela_display_usable        whether $DISPLAY names an X server that takes clients.
 #
 # The reference fonts are only for the tests, whose pixel checks expect the window exactly as
@@ -105,6 +111,22 @@ vorela_wine_prefix() {
         fi
     done
     echo "$want" >"$stamp"
+}
+
+vorela_wine_prefix_copy() {
+    local src="$1" dst="$2"
+    [ -f "$src/system.reg" ] || { echo "wine-env: no prefix at $src to copy" >&2; return 1; }
+    local want=""
+    [ -f "$src/.vorela-prefix" ] && want="$(cat "$src/.vorela-prefix")"
+    if [ -f "$dst/.vorela-copy" ] && [ "$(cat "$dst/.vorela-copy")" = "copy of: $want" ]; then
+        return 0
+    fi
+    rm -rf "$dst"
+    # Into a folder beside it, renamed at the end: an interrupted copy leaves no prefix.
+    rm -rf "$dst.copying"
+    cp -a "$src" "$dst.copying" || { rm -rf "$dst.copying"; return 1; }
+    echo "copy of: $want" >"$dst.copying/.vorela-copy"
+    mv "$dst.copying" "$dst"
 }
 
 # The value named $3 of the key $2 in the registry file $1 of the prefix, as the file writes it

@@ -38,7 +38,7 @@
 //
 // Exit status: 0 done; 1 the element named could not be invoked; 2 bad arguments; 3 no game
 // window; 4 no UI Automation client (Wine 8 has none: "class not registered"); 5 no element of
-// that name; 6 the probe took longer than 30 s (a provider that does not answer); 7 it crashed
+// that name; 6 the probe took longer than 120 s (a provider that does not answer); 7 it crashed
 // (the line before says which exception).
 #include "DpiAware.h"
 
@@ -59,7 +59,9 @@ namespace {
 
 constexpr int kMaxDepth = 16;
 constexpr int kMaxElements = 4000;
-constexpr DWORD kTimeLimitMs = 30000;
+// A walk takes seconds on a quiet machine, and over 30 s on two cores shared with other Wine
+// sessions; a provider that does not answer at all still stops the probe.
+constexpr DWORD kTimeLimitMs = 120000;
 
 std::string Utf8(const wchar_t* text, int length) {
     if (!text || length <= 0)

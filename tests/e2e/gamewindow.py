@@ -219,7 +219,7 @@ class Session:
     def run_uia_probe(self, probe, *args):
         """Runs UiaProbe.exe (`probe`) with `args`; returns a UiaReading."""
         out = subprocess.run(["wine", probe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
-                             capture_output=True, timeout=60)
+                             capture_output=True, timeout=180)
         return UiaReading(out.stdout.decode("utf-8", "replace").replace("\r\n", "\n"),
                           out.returncode)
 

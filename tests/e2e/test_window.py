@@ -59,13 +59,17 @@ def labels_for(board):
 def cell_names(board, depth, strategy, over):
     """What a screen reader must hear each square called, row by row, for `board`: the square as
     players write it, then what lies on it ("d4: azul", "c4: vazia, jogada possível" where the
-    human may move, as the game library says)."""
+    human may move, as the game library's move rule says: one run of ExpectedPlay for the board,
+    not one for each empty square)."""
+    legal = set() if over else {tuple(int(v) for v in value.split()[:2])
+                                for kind, value in expected("moves", "human", board)
+                                if kind == "move"}
     names = []
     for i, square in enumerate(board):
         col, row = i % 8, i // 8
         if square in "BR":
             what = {"B": "azul", "R": "vermelha"}[square]
-        elif over or expected_click(depth, strategy, board, col, row, over)[0][:1] == ["invalid"]:
+        elif (col, row) not in legal:
             what = "vazia"
         else:
             what = "vazia, jogada possível"
