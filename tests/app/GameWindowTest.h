@@ -62,6 +62,11 @@ inline std::string ShownPosition(const std::vector<Event>& events, size_t end) {
     return rows;
 }
 
+// A click in the middle of square (c, r) of `window`.
+inline void ClickSquareOf(CVorelaDlg& window, int c, int r) {
+    headless::Click(window, 25 + 30 * c, 25 + 30 * r);
+}
+
 // A message box as the user met it.
 struct BoxSeen {
     std::string text;
@@ -137,7 +142,7 @@ protected:
 
     // A click in the middle of square (c, r), or of the square named as Reversi players write it
     // ("c4").
-    void ClickSquare(int c, int r) { headless::Click(dlg, 25 + 30 * c, 25 + 30 * r); }
+    void ClickSquare(int c, int r) { ClickSquareOf(dlg, c, r); }
     void ClickSquare(const std::string& name) { ClickSquare(name[0] - 'a', name[1] - '1'); }
     // A click on the player's first legal square, column by column; false if there is none.
     bool ClickFirstLegalSquare() {
