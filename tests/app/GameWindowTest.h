@@ -203,17 +203,20 @@ protected:
         return names;
     }
 
-    // The record that an input may not change.
+    // The record that an input may not change: the game, the cursor and the settings.
     struct Seen {
         std::string board;
         int turn;
         bool over;
         int cursorCol, cursorRow;
         bool cursorShown;
+        int depth;
+        bool mestre, mobility;
         bool operator==(const Seen& o) const {
             return board == o.board && turn == o.turn && over == o.over &&
                    cursorCol == o.cursorCol && cursorRow == o.cursorRow &&
-                   cursorShown == o.cursorShown;
+                   cursorShown == o.cursorShown && depth == o.depth && mestre == o.mestre &&
+                   mobility == o.mobility;
         }
     };
     Seen Look() const {
@@ -222,7 +225,10 @@ protected:
                 dlg.m_game.m_bGameOver,
                 dlg.m_game.m_nCursorCol,
                 dlg.m_game.m_nCursorRow,
-                dlg.m_game.m_bCursorShown};
+                dlg.m_game.m_bCursorShown,
+                dlg.m_game.m_nMaxDepth,
+                dlg.m_game.m_bMestre,
+                dlg.m_game.m_bMobility};
     }
 
     CVorelaDlg dlg;

@@ -1,6 +1,6 @@
 // No turn inside a turn: while a box of the game is open, every input that reaches the window from
-// the box's message loop (a click, the board keys, the commands' keys, a reader's action) leaves
-// the game as it is and opens no box.
+// the box's message loop (a click, the board keys, the commands' keys, a reader's action, a menu
+// command) leaves the game and the settings as they are and opens no box.
 #include "GameWindowTest.h"
 
 #include <functional>
@@ -60,6 +60,13 @@ const InputCase kInputs[] = {
     {"Replay", [](CVorelaDlg& d, int, int) { headless::PressKey(d, 'Y', {VK_CONTROL}); }},
     {"ReaderInvoke", [](CVorelaDlg& d, int c, int r) { headless::InvokeAccessibleCell(d, r, c); }},
     {"ReaderFocus", [](CVorelaDlg& d, int c, int r) { headless::FocusAccessibleCell(d, r, c); }},
+    // The menu's commands, as the system would never send them while a box is open (the window
+    // is disabled), but a stray or a posted one could.
+    {"NewGame", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_JOGADOR); }},
+    {"ComputerFirst", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_COMPUTADOR); }},
+    {"Level", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_DIFICIL); }},
+    {"Mestre", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_MESTRE); }},
+    {"Strategy", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_MOBILIDADE); }},
 };
 
 class TurnGuard : public GameWindowTest,
