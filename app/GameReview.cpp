@@ -4,24 +4,11 @@
 #include "Endgame.h"
 #include "Evaluation.h"
 #include "Search.h"
+#include "SpecifiedLevel.h"
 
 #include <algorithm>
 
 namespace {
-
-// The board as the engine sees it, with `side` to move.
-engine::Position PositionFor(const Board& board, int side) {
-    engine::Position position;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            const engine::Bitboard bit = engine::SquareBit(engine::SquareOf(c, r));
-            if (board[c][r] == side)
-                position.player |= bit;
-            else if (board[c][r] != kEmpty)
-                position.opponent |= bit;
-        }
-    return position;
-}
 
 // A score of the search in whole discs, rounded half away from zero.
 int Discs(int score) {
@@ -146,7 +133,7 @@ GameReview ReviewGame(const GameRecord& game, const ReviewSettings& settings,
             MoveReview row;
             row.moveNumber = static_cast<int>(i) + 1;
             row.played = move;
-            if (!reviewer.Review(PositionFor(board.m_board, move.side), row))
+            if (!reviewer.Review(engine::FromGameBoard(board.m_board, move.side), row))
                 return review;
             review.moves.push_back(row);
             if (progress)
@@ -167,7 +154,7 @@ bool ReviewMove(const Board& board, const GameMove& move, MoveReview& row,
         return false;
     row.played = move;
     Reviewer reviewer(settings, cancel);
-    return reviewer.Review(PositionFor(board, move.side), row);
+    return reviewer.Review(engine::FromGameBoard(board, move.side), row);
 }
 
 std::vector<MoveReview> Mistakes(const GameReview& review, int minLoss) {

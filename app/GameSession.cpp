@@ -27,6 +27,7 @@ const char kFormatComputerMove[] = "Computador jogou %s. Jogador: %d, CPU: %d.";
 const char kFormatTakenBack[] = "Jogada desfeita. Jogador: %d, CPU: %d.";
 const char kFormatReplayed[] = "Jogada refeita. Jogador: %d, CPU: %d.";
 const char kHintPrefix[] = "Dica: ";
+const char kFormatNotPlayed[] = "%s não foi jogada.";
 
 } // namespace
 
@@ -444,6 +445,10 @@ std::string GameSession::AnnouncementText(const Announcement& announcement) cons
         return text;
     case Announcement::Kind::Hint:
         return kHintPrefix + SquareDescription(announcement.col, announcement.row);
+    case Announcement::Kind::NotPlayed:
+        std::snprintf(text, sizeof text, kFormatNotPlayed,
+                      SquareName(announcement.col, announcement.row).c_str());
+        return text;
     }
     return std::string();
 }

@@ -6,9 +6,11 @@
 
 // Something the readers hear after a change, worked out only if one listens (AnnouncementText).
 struct Announcement {
-    enum class Kind { None, ComputerMoved, TakenBack, Replayed, Hint };
+    // NotPlayed: a reader's action on the square was dropped (a box opened, or the engine began to
+    // think, before the window came to it).
+    enum class Kind { None, ComputerMoved, TakenBack, Replayed, Hint, NotPlayed };
     Kind kind = Kind::None;
-    int col = 0; // the square played or hinted
+    int col = 0; // the square played, hinted or not played
     int row = 0;
 };
 

@@ -43,6 +43,9 @@ public:
     // window's open boxes).
     bool AccessibleCellsEnabled() override;
 
+    // The engine's answer, posted by its thread: wParam the ticket, lParam the square.
+    static constexpr UINT kMessageEngineAnswer = WM_APP + 1;
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -69,11 +72,15 @@ protected:
     CString AccessibleCellName(int row, int column) override;
     CRect AccessibleCellRect(int row, int column) override;
     bool AccessibleFocusedCell(int* row, int* column) override;
-    // Called when a reader moves its focus to a square: the cursor goes there and shows.
-    void AccessibleFocusCell(int row, int column) override;
+    // Called when a reader moves its focus to a square: the cursor goes there and shows; not
+    // during a turn in progress.
+    bool AccessibleFocusCell(int row, int column) override;
     // Called when a reader acts on a square: the cursor goes there and the square is played, as
     // the space bar plays it.
     void AccessibleInvokeCell(int row, int column) override;
+    // Called when a reader's action on a square came too late to be played: the reader hears
+    // that the square was not played.
+    void AccessibleInvokeDropped(int row, int column) override;
 
     // What the session tells the window.
     void Repaint() override;
@@ -125,7 +132,7 @@ protected:
     void OnCreditos();
     void OnSair();
 
-    // The engine's answer, posted by its thread: wParam the ticket, lParam the square.
+    // Called on kMessageEngineAnswer.
     LRESULT OnEngineAnswer(WPARAM ticket, LPARAM square);
 
     // Called when the mouse pointer moves over the window: while the engine thinks, the pointer of

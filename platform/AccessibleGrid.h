@@ -25,12 +25,17 @@ public:
 
     // The cell that has the keyboard focus while the window has it, if any.
     virtual bool AccessibleFocusedCell(int* row, int* column) = 0;
-    // A reader moves the focus to a cell.
-    virtual void AccessibleFocusCell(int row, int column) = 0;
+    // A reader moves the focus to a cell; false if the window cannot move it now (the layer then
+    // answers that the cell is not enabled).
+    virtual bool AccessibleFocusCell(int row, int column) = 0;
     // A reader acts on a cell (UI Automation's Invoke): as the user's own action on it. The layer
     // calls it from the window's message loop, never from inside the reader's request, so the
     // action may open message boxes.
     virtual void AccessibleInvokeCell(int row, int column) = 0;
+    // A reader's action on a cell that the layer had taken in (the cells were enabled then) but
+    // that cannot be done when the window's loop comes to it (a box opened, or the grid said no,
+    // meanwhile): the reader was told it would be done, so the window tells it that it was not.
+    virtual void AccessibleInvokeDropped(int row, int column) = 0;
     // Whether a reader may act on the cells now (no box of the window open, the computer not
     // thinking).
     virtual bool AccessibleCellsEnabled() { return true; }

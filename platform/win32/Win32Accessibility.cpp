@@ -139,12 +139,16 @@ struct CWnd::AccessibleState : AccessibleGridTracker {
     static std::shared_ptr<AccessibleState> Of(const CWnd& wnd) { return wnd.m_accessible; }
     static void TellEnabled(CWnd& wnd) { wnd.TellAccessibleEnabled(); }
 
+    // Whether the window lets the user act on it: enabled, and no message box of it open.
+    static bool WindowAllows(const CWnd& wnd, HWND window) {
+        return wnd.m_openMessageBoxes == 0 && ::IsWindowEnabled(window);
+    }
     // Whether a reader may act on the cells now: the window, found through the layer's handle map,
-    // is enabled and has no message box open, and the grid agrees.
+    // lets the user act on it, and the grid agrees.
     bool CellsEnabledNow() const {
         const HWND window = hWnd.load();
         const CWnd* wnd = window ? CWnd::FromHandlePermanent(window) : nullptr;
-        return wnd && CellsEnabled(wnd->m_openMessageBoxes == 0 && ::IsWindowEnabled(window));
+        return wnd && CellsEnabled(WindowAllows(*wnd, window));
     }
 
     // The cell at (row, column), or null outside the grid.
@@ -514,7 +518,8 @@ public:
         if (!Shared().CellsEnabledNow())
             return kNotEnabled;
         return Guarded([&] {
-            grid->AccessibleFocusCell(m_row, m_column);
+            if (!grid->AccessibleFocusCell(m_row, m_column))
+                return kNotEnabled;
             // The grid may have let go of the window meanwhile.
             if (Window())
                 ::SetFocus(Window());
@@ -829,10 +834,9 @@ bool win32::HandleAccessibleMessage(HWND hWnd, UINT message, WPARAM wParam, LPAR
         return true;
     }
     // A cell a reader invoked, taken now: by the window's loop, or by a box's that opened since.
-    const int row = static_cast<int>(wParam);
-    const int column = static_cast<int>(lParam);
-    if (state->CellAt(row, column) && state->CellsEnabledNow())
-        state->Grid()->AccessibleInvokeCell(row, column);
+    const HWND window = state->hWnd.load();
+    state->TakeInvoke(static_cast<int>(wParam), static_cast<int>(lParam),
+                      window && State::WindowAllows(*wnd, window));
     *result = 0;
     return true;
 }

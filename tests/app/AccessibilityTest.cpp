@@ -4,15 +4,12 @@
 #include "GameWindowTest.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
 
 using headless::ReaderAnswer;
-
-const std::string kPlayerPasses = "Você não tem jogadas e passa a vez.";
-const std::string kCpuPasses = "O computador não tem jogadas e passa a vez.";
-const std::string kInvalidMove = "Jogada inválida, tente outra vez!";
 
 // What square (c, r) must say, worked out here from the board and the squares the human may move
 // on (the test support's own walk of the move rule).
@@ -28,21 +25,7 @@ std::string ExpectedName(const Board& board, const std::set<int>& playable, int 
 class Accessibility : public GameWindowTest {
 protected:
     // A reader listens from before the window opens.
-    Accessibility() { headless::SetReadersListening(true); }
-    ~Accessibility() override {
-        headless::SetReadersListening(false);
-        headless::SetNotifications(headless::Notifications::Raised);
-        Recording().onAccessibleEvent = nullptr;
-    }
-
-    // The 64 names as a reader reads them now, by square (8 * column + row).
-    std::vector<std::string> NamesRead() {
-        const headless::AccessibleTree tree = headless::ReadAccessibleTree(dlg);
-        std::vector<std::string> names(64);
-        for (const headless::AccessibleCell& cell : tree.cells)
-            names[static_cast<size_t>(8 * cell.column + cell.row)] = cell.name;
-        return names;
-    }
+    Accessibility() : GameWindowTest(Reader::FromTheStart) {}
 
     // Every square's name against the rules: the human's legal squares are playable while the
     // human is to move in a running game, and no square is otherwise.
@@ -57,13 +40,6 @@ protected:
                 EXPECT_EQ(names[static_cast<size_t>(8 * c + r)],
                           ExpectedName(dlg.m_game.m_board, playable, c, r))
                     << label << ", square (" << c << ", " << r << ")";
-    }
-
-    std::vector<std::string> Spoken(size_t mark, EventKind kind) const {
-        std::vector<std::string> texts;
-        for (const Event& e : Since(mark, kind))
-            texts.push_back(e.text);
-        return texts;
     }
 };
 
@@ -149,68 +125,29 @@ const NamesCase kNamesCases[] = {
      false,
      {"c3: azul", "d3: vermelha", "b3: vazia, jogada possível", "a1: vazia"}},
     {"ComputerToMove", kInitial, kCpu, false, {"c4: vazia", "d4: azul"}},
-    {"AfterTheEnd",
-     {
-         "RRRR....",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-     },
-     kPlayer,
-     true,
-     {"a1: vermelha", "e1: vazia"}},
-    // The game running with the human to move but no move to make: nothing is playable.
-    {"HumanWithoutMoves",
-     {
-         "........",
-         ".....R.R",
-         "......B.",
-         "......B.",
-         "......B.",
-         "......BB",
-         "......B.",
-         ".....BBB",
-     },
-     kPlayer,
-     false,
-     {"h6: azul", "a1: vazia", "g8: azul"}},
+    {"AfterTheEnd", kAllRedOnTheTopRow, kPlayer, true, {"a1: vermelha", "e1: vazia"}},
+    // After three passes of the player, who may move again on f4 and h4.
+    {"HumanWithoutMoves", kAfterThreePasses, kPlayer, false, {"h6: azul", "a1: vazia", "g8: azul"}},
 };
 
 class SquareNames : public Accessibility, public ::testing::WithParamInterface<NamesCase> {};
 
 TEST_P(SquareNames, SayWhatLiesOnEachSquareAndWhereTheHumanMayMove) {
     const NamesCase& k = GetParam();
-    Show(k.position, k.turn);
-    dlg.m_game.m_bGameOver = k.gameOver;
+    Begin(ID_FACIL, k.position, k.turn, k.gameOver);
     ExpectNamesFollowTheBoard(k.name);
     const std::vector<std::string> names = NamesRead();
     for (const std::string& expected : k.says)
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 }
 
-INSTANTIATE_TEST_SUITE_P(Accessibility, SquareNames, ::testing::ValuesIn(kNamesCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Accessibility, SquareNames, ::testing::ValuesIn(kNamesCases), RowName());
 
 // While a pass box is open the reader finds the board of that moment, with nothing playable.
 TEST_F(Accessibility, DuringAPassTheSquaresSayTheBoardOfThatMoment) {
-    // clang-format off
-    Show({
-        "........",
-        ".....R.R",
-        "........",
-        "......R.",
-        "........",
-        "......R.",
-        "......B.",
-        ".....B..",
-    });
-    // clang-format on
+    Show(kPlayerPassesThreeTimes);
     int checked = 0;
-    Recording().onMessageBox = [&](const Event& box) {
+    whileBoxOpen = [&](const BoxSeen& box) {
         if (box.text == kPlayerPasses) {
             ExpectNamesFollowTheBoard("pass box " + std::to_string(++checked));
             for (const std::string& name : NamesRead())
@@ -228,7 +165,7 @@ TEST_F(Accessibility, TheFocusIsTheCursorsSquareOnceItShows) {
 
     size_t mark = Mark();
     headless::PressKey(dlg, VK_LEFT);
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus), std::vector<std::string>{"d4: azul"})
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleFocus), std::vector<std::string>{"d4: azul"})
         << "the first key speaks the square it shows";
     EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 3 * 8 + 3);
 
@@ -237,7 +174,7 @@ TEST_F(Accessibility, TheFocusIsTheCursorsSquareOnceItShows) {
     headless::PressKey(dlg, VK_UP);
     headless::PressKey(dlg, VK_HOME, {VK_CONTROL});
     headless::PressKey(dlg, VK_UP); // at the edge: the cursor stays, nothing is said
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus),
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleFocus),
               (std::vector<std::string>{"c4: vazia, jogada possível", "c3: vazia", "a1: vazia"}));
     EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 0);
 
@@ -284,29 +221,18 @@ TEST_F(Accessibility, AfterAMoveTheChangedSquaresAndTheComputersAnswerAreSpoken)
             after[i].find("azul") != std::string::npos)
             answered = after[i].substr(0, 2);
     dlg.m_game.CountDiscs();
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleAnnounce),
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleAnnounce),
               std::vector<std::string>{"Computador jogou " + answered +
                                        ". Jogador: " + std::to_string(dlg.m_game.m_nPlayerDiscs) +
                                        ", CPU: " + std::to_string(dlg.m_game.m_nCpuDiscs) + "."});
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleAnnounce),
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleAnnounce),
               std::vector<std::string>{"Computador jogou c3. Jogador: 3, CPU: 3."});
 }
 
 // Each move of the computer is spoken before the box that follows it; a pass of the computer is
 // the box's to tell, after the squares changed by the human's move.
 TEST_F(Accessibility, EachComputerMoveIsSpokenBeforeTheNextBox) {
-    // clang-format off
-    Show({
-        "........",
-        ".....R.R",
-        "........",
-        "......R.",
-        "........",
-        "......R.",
-        "......B.",
-        ".....B..",
-    });
-    // clang-format on
+    Show(kPlayerPassesThreeTimes);
     const size_t mark = Mark();
     ClickSquare(6, 7);
     std::vector<std::string> order;
@@ -323,22 +249,11 @@ TEST_F(Accessibility, EachComputerMoveIsSpokenBeforeTheNextBox) {
 }
 
 TEST_F(Accessibility, AComputerPassIsToldByItsBoxAfterTheSquaresChanged) {
-    // clang-format off
-    Show({
-        "RBB.....",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "RB......",
-    });
-    // clang-format on
+    Show(kComputerPasses);
     dlg.AccessibleCellsChanged(); // the reader knows the position set up
     size_t renamedBeforeBox = 0;
     const size_t mark = Mark();
-    Recording().onMessageBox = [&](const Event& box) {
+    whileBoxOpen = [&](const BoxSeen& box) {
         if (box.text == kCpuPasses)
             renamedBeforeBox = Since(mark, EventKind::AccessibleNameChange).size();
     };
@@ -347,7 +262,7 @@ TEST_F(Accessibility, AComputerPassIsToldByItsBoxAfterTheSquaresChanged) {
     EXPECT_EQ(renamedBeforeBox, 4u) << "told before the box";
     EXPECT_TRUE(Since(mark, EventKind::AccessibleAnnounce).empty());
     // After the box the human is to move again: c8 is playable, and the reader was told.
-    const std::vector<std::string> renamed = Spoken(mark, EventKind::AccessibleNameChange);
+    const std::vector<std::string> renamed = TextsSince(mark, EventKind::AccessibleNameChange);
     EXPECT_NE(std::find(renamed.begin(), renamed.end(), "c8: vazia, jogada possível"),
               renamed.end());
     ExpectNamesFollowTheBoard("after the computer's pass");
@@ -357,7 +272,7 @@ TEST_F(Accessibility, NewGamesAreSpoken) {
     ClickSquare(2, 3);
     size_t mark = Mark();
     headless::Command(dlg, ID_COMPUTADOR);
-    const std::vector<std::string> announced = Spoken(mark, EventKind::AccessibleAnnounce);
+    const std::vector<std::string> announced = TextsSince(mark, EventKind::AccessibleAnnounce);
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0].substr(0, 17), "Computador jogou ");
     EXPECT_EQ(announced[0].substr(19), ". Jogador: 1, CPU: 4.");
@@ -378,7 +293,7 @@ TEST_F(Accessibility, AReaderPlaysASquareAsTheSpaceBarDoes) {
     const size_t mark = Mark();
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Done); // row 2, column 3: d3
     EXPECT_EQ(BoardText(), PositionString(kInitial)) << "posted: played when the window takes it";
-    headless::ServeReaderRequests(dlg);
+    headless::DeliverPosted(dlg);
     EXPECT_EQ(dlg.m_game.m_nCursorCol, 3);
     EXPECT_EQ(dlg.m_game.m_nCursorRow, 2);
     EXPECT_TRUE(dlg.m_game.m_bCursorShown);
@@ -388,12 +303,12 @@ TEST_F(Accessibility, AReaderPlaysASquareAsTheSpaceBarDoes) {
     headless::PressKey(byKeys, VK_SPACE);
     EXPECT_EQ(BoardText(), PositionString(byKeys.m_game.m_board));
     EXPECT_NE(BoardText(), PositionString(kInitial));
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus).front(), "d3: vazia, jogada possível");
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleFocus).front(), "d3: vazia, jogada possível");
 
     // An occupied square: the same warning as the space bar's.
     boxes.clear();
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 3, 3), ReaderAnswer::Done);
-    headless::ServeReaderRequests(dlg);
+    headless::DeliverPosted(dlg);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kInvalidMove);
 }
@@ -402,8 +317,27 @@ TEST_F(Accessibility, AReaderMovesTheFocus) {
     const size_t mark = Mark();
     EXPECT_EQ(headless::FocusAccessibleCell(dlg, 7, 0), ReaderAnswer::Done);
     EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 7 * 8);
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus), std::vector<std::string>{"a8: vazia"});
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleFocus), std::vector<std::string>{"a8: vazia"});
     EXPECT_TRUE(headless::IsPaintPending(dlg)) << "the cursor shows where the focus is";
+}
+
+// Inside a turn that shows no box the squares stay enabled for the readers (nobody could see them
+// flip), but the cursor may not move under the turn: a reader that asks, from a call during the
+// turn's events, is told the square is not enabled, not that it was done.
+TEST_F(Accessibility, AReaderCannotMoveTheFocusInsideATurn) {
+    ReaderAnswer answer = ReaderAnswer::Done;
+    bool asked = false;
+    Recording().onAccessibleEvent = [&](const Event& e) {
+        if (e.kind != EventKind::AccessibleNameChange || asked)
+            return;
+        asked = true;
+        answer = headless::FocusAccessibleCell(dlg, 7, 0); // a8
+    };
+    ClickSquare(2, 3); // c4
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(answer, ReaderAnswer::NotEnabled);
+    EXPECT_FALSE(dlg.m_game.m_bCursorShown) << "the cursor did not move to a8";
+    EXPECT_EQ(headless::FocusAccessibleCell(dlg, 8, 0), ReaderAnswer::Gone) << "no such cell";
 }
 
 TEST_F(Accessibility, TheGridGoesWithTheWindow) {
@@ -421,7 +355,7 @@ TEST_F(Accessibility, TheGridGoesWithTheWindow) {
 TEST_F(Accessibility, WhileABoxIsOpenTheCellsAreNotEnabled) {
     ASSERT_TRUE(headless::ReadAccessibleTree(dlg).enabled);
     int checked = 0;
-    Recording().onMessageBox = [&](const Event&) {
+    whileBoxOpen = [&](const BoxSeen&) {
         ++checked;
         EXPECT_FALSE(headless::ReadAccessibleTree(dlg).enabled);
         EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::NotEnabled);
@@ -430,7 +364,7 @@ TEST_F(Accessibility, WhileABoxIsOpenTheCellsAreNotEnabled) {
     const size_t mark = Mark();
     ClickSquare(0, 0); // not a legal move: the warning box
     ASSERT_EQ(checked, 1);
-    headless::ServeReaderRequests(dlg);
+    headless::DeliverPosted(dlg);
     EXPECT_EQ(BoardText(), PositionString(kInitial)) << "nothing was played";
     EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, -1) << "nothing was focused";
     EXPECT_TRUE(headless::ReadAccessibleTree(dlg).enabled) << "enabled again after the box";
@@ -444,23 +378,88 @@ TEST_F(Accessibility, WhileABoxIsOpenTheCellsAreNotEnabled) {
 }
 
 // Two squares invoked quickly: the first opens a box, whose modal loop takes the second. It was
-// posted while the cells were enabled, and is dropped all the same.
+// posted while the cells were enabled, and is dropped all the same; the reader, told it would be
+// done, hears that it was not, while the box is open.
 TEST_F(Accessibility, AnInvokePostedBeforeABoxOpensIsDroppedInTheBox) {
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 3, 3), ReaderAnswer::Done); // d4: occupied
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Done); // d3: legal
-    headless::ServeReaderRequests(dlg);
+    std::vector<std::string> heardInBox;
+    const size_t mark = Mark();
+    whileBoxOpen = [&](const BoxSeen&) {
+        heardInBox = TextsSince(mark, EventKind::AccessibleAnnounce);
+    };
+    headless::DeliverPosted(dlg);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kInvalidMove);
     EXPECT_EQ(BoardText(), PositionString(kInitial)) << "d3 was not played";
-    headless::ServeReaderRequests(dlg);
+    EXPECT_EQ(heardInBox, std::vector<std::string>{"d3 não foi jogada."});
+    headless::DeliverPosted(dlg);
     EXPECT_EQ(BoardText(), PositionString(kInitial)) << "nor later";
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleAnnounce).size(), 1u) << "heard once";
 }
+
+// An invoke that the window took in while the squares could be played, and that cannot be played
+// when the loop comes to it, is heard as not played, whatever stood in its way; one the loop can
+// play is played and says nothing of the kind.
+struct DroppedCase {
+    const char* name;
+    std::function<void(CVorelaDlg&)> inTheWay; // after the invoke of d3 (3, 2)
+    bool played;
+};
+
+void PrintTo(const DroppedCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class DroppedInvoke : public Accessibility, public ::testing::WithParamInterface<DroppedCase> {};
+
+const DroppedCase kDroppedCases[] = {
+    {"NothingInTheWay", [](CVorelaDlg&) {}, true},
+    // Mestre: a move of the player's comes first, and the engine thinks about its answer.
+    {"TheEngineThinks",
+     [](CVorelaDlg& d) {
+         d.SetMestreLimits(2, 0);
+         headless::Command(d, ID_MESTRE);
+         ClickSquareOf(d, 2, 3); // c4
+     },
+     false},
+    // A turn that shows no box: a reader's call while the turn tells it what changed lets the
+    // window's messages through (as an out-of-process client's call may on Windows).
+    {"ATurnAsksTheReader",
+     [](CVorelaDlg& d) {
+         Recording().onAccessibleEvent = [&d](const Event& e) {
+             if (e.kind == EventKind::AccessibleNameChange) {
+                 Recording().onAccessibleEvent = nullptr;
+                 headless::DeliverPosted(d);
+             }
+         };
+         ClickSquareOf(d, 2, 3); // c4
+     },
+     false},
+};
+
+TEST_P(DroppedInvoke, IsHeardAsNotPlayed) {
+    const DroppedCase& k = GetParam();
+    const size_t mark = Mark();
+    ASSERT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Done); // d3
+    k.inTheWay(dlg);
+    headless::DeliverPosted(dlg);
+    const std::vector<std::string> heard = TextsSince(mark, EventKind::AccessibleAnnounce);
+    const bool heardNotPlayed =
+        std::find(heard.begin(), heard.end(), "d3 não foi jogada.") != heard.end();
+    EXPECT_EQ(heardNotPlayed, !k.played) << k.name;
+    EXPECT_EQ(dlg.m_game.m_board[3][2] == kPlayer, k.played) << k.name << "\n" << BoardText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessibility, DroppedInvoke, ::testing::ValuesIn(kDroppedCases),
+                         RowName());
 
 // A grid of four cells that says whether it may be acted on, and counts what readers did.
 class SwitchedGrid : public AccessibleGrid {
 public:
     bool enabled = true;
     int invoked = 0;
+    int dropped = 0;
     int focused = 0;
 
     CString AccessibleGridName() override { return "Grade"; }
@@ -472,8 +471,12 @@ public:
         return CRect(10 * column, 10 * row, 10 * column + 10, 10 * row + 10);
     }
     bool AccessibleFocusedCell(int*, int*) override { return false; }
-    void AccessibleFocusCell(int, int) override { ++focused; }
+    bool AccessibleFocusCell(int, int) override {
+        ++focused;
+        return true;
+    }
     void AccessibleInvokeCell(int, int) override { ++invoked; }
+    void AccessibleInvokeDropped(int, int) override { ++dropped; }
     bool AccessibleCellsEnabled() override { return enabled; }
 };
 
@@ -484,8 +487,10 @@ TEST_F(Accessibility, TheGridSaysWhenItsCellsAreNotEnabled) {
     dlg.SetAccessibleGrid(&grid);
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 0, 1), ReaderAnswer::Done);
     grid.enabled = false;
-    headless::ServeReaderRequests(dlg);
+    headless::DeliverPosted(dlg);
     EXPECT_EQ(grid.invoked, 0) << "posted while enabled, taken while not";
+    EXPECT_EQ(grid.dropped, 1) << "the grid hears it was dropped";
+    EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 0), ReaderAnswer::Gone) << "no such cell";
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 0, 1), ReaderAnswer::NotEnabled);
     EXPECT_EQ(headless::FocusAccessibleCell(dlg, 0, 1), ReaderAnswer::NotEnabled);
     EXPECT_EQ(grid.focused, 0);
@@ -578,8 +583,7 @@ TEST_P(ReaderLetsGo, InsideAnEventAndNothingMoreIsTold) {
     dlg.AccessibleAnnounce("nada");
 }
 
-INSTANTIATE_TEST_SUITE_P(Accessibility, ReaderLetsGo, ::testing::ValuesIn(kLetGoCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Accessibility, ReaderLetsGo, ::testing::ValuesIn(kLetGoCases), RowName());
 
 // ---- How the computer's move is spoken ----
 
@@ -615,8 +619,8 @@ TEST_P(ComputerMoveSpoken, ThroughANotificationOrALiveRegion) {
     EXPECT_EQ(headless::ReadAccessibleTree(window).liveRegion, k.liveRegionFromTheStart);
     EXPECT_EQ(headless::ReadAccessibleTree(window).liveRegionText, "");
     const size_t mark = Mark();
-    headless::Click(window, 25 + 30 * 2, 25 + 30 * 3); // c4
-    headless::Command(window, ID_COMPUTADOR);          // the computer opens a new game
+    ClickSquareOf(window, 2, 3);              // c4
+    headless::Command(window, ID_COMPUTADOR); // the computer opens a new game
     std::vector<std::string> spoken;
     for (const Event& e : Since(mark))
         if (e.kind == EventKind::AccessibleAnnounce || e.kind == EventKind::AccessibleLiveRegion) {
@@ -632,7 +636,7 @@ TEST_P(ComputerMoveSpoken, ThroughANotificationOrALiveRegion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Accessibility, ComputerMoveSpoken, ::testing::ValuesIn(kSpokenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // ---- Without a reader ----
 
@@ -651,7 +655,7 @@ TEST(AccessibilityWithoutReader, TheTurnFlowIsTheSameAndNothingIsTold) {
             const std::vector<int> legal = LegalSquares(rules, dlg.m_game.m_board, kPlayer);
             if (legal.empty())
                 break;
-            headless::Click(dlg, 25 + 30 * (legal[0] / 8), 25 + 30 * (legal[0] % 8));
+            ClickSquareOf(dlg, legal[0] / 8, legal[0] % 8);
             headless::ServePaint(dlg);
         }
         headless::Command(dlg, ID_COMPUTADOR);

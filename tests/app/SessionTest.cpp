@@ -57,7 +57,7 @@ public:
     std::vector<Request> started;
     int cancels = 0;
     std::vector<std::pair<std::uint64_t, int>> requeued;
-    int forgets = 0;
+    std::vector<bool> forgot; // each Forget, with whether the hints' memory went too
 
     void Start(std::uint64_t ticket, Purpose purpose, const Board&) override {
         started.push_back({ticket, purpose});
@@ -66,7 +66,7 @@ public:
     void Requeue(std::uint64_t ticket, int square) override {
         requeued.push_back({ticket, square});
     }
-    void Forget(bool) override { ++forgets; }
+    void Forget(bool hints) override { forgot.push_back(hints); }
 };
 
 int Square(int col, int row) {
@@ -158,17 +158,13 @@ TEST(Session, StaleAnswersAreDropped) {
     };
     for (const Case& k : cases) {
         Game g;
-        GameSession& game = g.session;
-        ScriptedEngine& freshEngine = g.engine;
-        game.SetMestre();
-        ASSERT_TRUE(game.PlaySquare(2, 3));
-        const std::uint64_t ticket = freshEngine.started.back().ticket;
-        k.then(game);
-        EXPECT_GE(freshEngine.cancels, 1) << k.name << ": the search goes on";
-        const std::string before = PositionString(game.m_board);
-        game.EngineAnswer(ticket, Square(2, 4));
-        EXPECT_EQ(PositionString(game.m_board), before) << k.name;
-        EXPECT_EQ(game.m_thinking, GameSession::Thinking::None) << k.name;
+        const std::uint64_t ticket = g.PlayAtMestre(2, 3);
+        k.then(g.session);
+        EXPECT_GE(g.engine.cancels, 1) << k.name << ": the search goes on";
+        const std::string before = PositionString(g.session.m_board);
+        g.session.EngineAnswer(ticket, Square(2, 4));
+        EXPECT_EQ(PositionString(g.session.m_board), before) << k.name;
+        EXPECT_EQ(g.session.m_thinking, GameSession::Thinking::None) << k.name;
     }
 }
 
@@ -212,16 +208,14 @@ TEST(Session, TheEnginesAnswerIsALegalSquareOrNone) {
     for (const Case& k : cases) {
         Game g;
         GameSession& game = g.session;
-        ScriptedEngine& freshEngine = g.engine;
-        game.SetMestre();
-        ASSERT_TRUE(game.PlaySquare(2, 3));
+        const std::uint64_t ticket = g.PlayAtMestre(2, 3);
         if (k.emptyBoardAfterStart) {
             // Only the player's discs: the computer cannot move, nor can the player after it.
             LoadPosition(game.m_board, {"RR......", "........", "........", "........", "........",
                                         "........", "........", "........"});
         }
         const std::string before = PositionString(game.m_board);
-        game.EngineAnswer(freshEngine.started.back().ticket, k.answer);
+        game.EngineAnswer(ticket, k.answer);
         EXPECT_EQ(game.m_thinking, GameSession::Thinking::None) << k.name;
         if (k.col >= 0) {
             EXPECT_EQ(game.m_board[k.col][k.row], kCpu) << k.name;
@@ -276,6 +270,20 @@ TEST(Session, TakeBackAndReplayKeepWhetherTheCursorShows) {
             focus += t == "focus";
         EXPECT_EQ(focus, 2) << "one focus each";
     }
+}
+
+// What the engine forgets: a take-back the memory of Mestre's moves alone, so that under a depth
+// or node budget its moves follow from the game's moves whatever was taken back (the hints keep
+// theirs); a new game everything.
+TEST(Session, ATakeBackForgetsTheMovesSearchAndANewGameBothSearches) {
+    Game g;
+    g.PlayAtMestre(2, 3);
+    g.session.EngineAnswer(g.engine.started.back().ticket, Square(2, 4));
+    g.session.TakeBack();
+    EXPECT_EQ(g.engine.forgot, std::vector<bool>{false}) << "take-back";
+    g.engine.forgot.clear();
+    g.session.NewGame(kPlayer);
+    EXPECT_EQ(g.engine.forgot, std::vector<bool>{true}) << "new game";
 }
 
 // What may be done now: nothing starts during a turn in progress (a box of the window's own), and
