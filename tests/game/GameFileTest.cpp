@@ -126,10 +126,18 @@ TEST(GameFile, ReadsNotepadsUnicodeEitherWay) {
         EXPECT_EQ(read.game.game.moves, game.moves);
     }
     // A lone surrogate, or a byte left over, is a character the reader names.
-    const GameFileRead lone = ReadGameFile(std::string("\xFF\xFE" "f\x00" "5\x00\x00\xD8", 8), kPlayer);
+    const GameFileRead lone = ReadGameFile(std::string("\xFF\xFE"
+                                                       "f\x00"
+                                                       "5\x00\x00\xD8",
+                                                       8),
+                                           kPlayer);
     EXPECT_EQ(lone.game.problem, GameTextProblem::NotASquare);
     EXPECT_EQ(lone.game.written, "\xEF\xBF\xBD");
-    const GameFileRead odd = ReadGameFile(std::string("\xFE\xFF\x00" "f\x00" "5\x00", 7), kPlayer);
+    const GameFileRead odd = ReadGameFile(std::string("\xFE\xFF\x00"
+                                                      "f\x00"
+                                                      "5\x00",
+                                                      7),
+                                          kPlayer);
     EXPECT_EQ(odd.game.problem, GameTextProblem::NotASquare);
     EXPECT_EQ(odd.game.place, 3);
 }

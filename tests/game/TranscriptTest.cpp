@@ -233,9 +233,9 @@ TEST(Transcript, ACopyIsItsMovesThenItsBoard) {
             if (!c.readable) {
                 EXPECT_EQ(read.problem, GameTextProblem::BoardDiffers);
                 EXPECT_EQ(read.place, static_cast<int>(std::string(c.transcript).size()) + 3);
-                EXPECT_EQ(ProblemText(read),
-                          "A posição depois das jogadas (caractere " + std::to_string(read.place) +
-                              ") não é aquela a que as jogadas levam.");
+                EXPECT_EQ(ProblemText(read), "A posição depois das jogadas (caractere " +
+                                                 std::to_string(read.place) +
+                                                 ") não é aquela a que as jogadas levam.");
                 continue;
             }
             ASSERT_TRUE(read.ok()) << ProblemText(read);
