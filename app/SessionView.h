@@ -6,10 +6,11 @@
 
 // Something the readers hear after a change, worked out only if one listens (AnnouncementText).
 struct Announcement {
-    enum class Kind { None, ComputerMoved, TakenBack, Replayed, Hint };
+    enum class Kind { None, ComputerMoved, TakenBack, Replayed, Hint, SetUp, TryAgain };
     Kind kind = Kind::None;
     int col = 0; // the square played or hinted
     int row = 0;
+    int moveNumber = 0; // TryAgain: the move tried again
 };
 
 class SessionView {
