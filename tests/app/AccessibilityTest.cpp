@@ -10,10 +10,6 @@ namespace {
 
 using headless::ReaderAnswer;
 
-const std::string kPlayerPasses = "Você não tem jogadas e passa a vez.";
-const std::string kCpuPasses = "O computador não tem jogadas e passa a vez.";
-const std::string kInvalidMove = "Jogada inválida, tente outra vez!";
-
 // What square (c, r) must say, worked out here from the board and the squares the human may move
 // on (the test support's own walk of the move rule).
 std::string ExpectedName(const Board& board, const std::set<int>& playable, int c, int r) {
@@ -28,21 +24,7 @@ std::string ExpectedName(const Board& board, const std::set<int>& playable, int 
 class Accessibility : public GameWindowTest {
 protected:
     // A reader listens from before the window opens.
-    Accessibility() { headless::SetReadersListening(true); }
-    ~Accessibility() override {
-        headless::SetReadersListening(false);
-        headless::SetNotifications(headless::Notifications::Raised);
-        Recording().onAccessibleEvent = nullptr;
-    }
-
-    // The 64 names as a reader reads them now, by square (8 * column + row).
-    std::vector<std::string> NamesRead() {
-        const headless::AccessibleTree tree = headless::ReadAccessibleTree(dlg);
-        std::vector<std::string> names(64);
-        for (const headless::AccessibleCell& cell : tree.cells)
-            names[static_cast<size_t>(8 * cell.column + cell.row)] = cell.name;
-        return names;
-    }
+    Accessibility() : GameWindowTest(Reader::FromTheStart) {}
 
     // Every square's name against the rules: the human's legal squares are playable while the
     // human is to move in a running game, and no square is otherwise.
@@ -57,13 +39,6 @@ protected:
                 EXPECT_EQ(names[static_cast<size_t>(8 * c + r)],
                           ExpectedName(dlg.m_game.m_board, playable, c, r))
                     << label << ", square (" << c << ", " << r << ")";
-    }
-
-    std::vector<std::string> Spoken(size_t mark, EventKind kind) const {
-        std::vector<std::string> texts;
-        for (const Event& e : Since(mark, kind))
-            texts.push_back(e.text);
-        return texts;
     }
 };
 
@@ -149,68 +124,29 @@ const NamesCase kNamesCases[] = {
      false,
      {"c3: azul", "d3: vermelha", "b3: vazia, jogada possível", "a1: vazia"}},
     {"ComputerToMove", kInitial, kCpu, false, {"c4: vazia", "d4: azul"}},
-    {"AfterTheEnd",
-     {
-         "RRRR....",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-     },
-     kPlayer,
-     true,
-     {"a1: vermelha", "e1: vazia"}},
-    // The game running with the human to move but no move to make: nothing is playable.
-    {"HumanWithoutMoves",
-     {
-         "........",
-         ".....R.R",
-         "......B.",
-         "......B.",
-         "......B.",
-         "......BB",
-         "......B.",
-         ".....BBB",
-     },
-     kPlayer,
-     false,
-     {"h6: azul", "a1: vazia", "g8: azul"}},
+    {"AfterTheEnd", kAllRedOnTheTopRow, kPlayer, true, {"a1: vermelha", "e1: vazia"}},
+    // After three passes of the player, who may move again on f4 and h4.
+    {"HumanWithoutMoves", kAfterThreePasses, kPlayer, false, {"h6: azul", "a1: vazia", "g8: azul"}},
 };
 
 class SquareNames : public Accessibility, public ::testing::WithParamInterface<NamesCase> {};
 
 TEST_P(SquareNames, SayWhatLiesOnEachSquareAndWhereTheHumanMayMove) {
     const NamesCase& k = GetParam();
-    Show(k.position, k.turn);
-    dlg.m_game.m_bGameOver = k.gameOver;
+    Begin(ID_FACIL, k.position, k.turn, k.gameOver);
     ExpectNamesFollowTheBoard(k.name);
     const std::vector<std::string> names = NamesRead();
     for (const std::string& expected : k.says)
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 }
 
-INSTANTIATE_TEST_SUITE_P(Accessibility, SquareNames, ::testing::ValuesIn(kNamesCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Accessibility, SquareNames, ::testing::ValuesIn(kNamesCases), RowName());
 
 // While a pass box is open the reader finds the board of that moment, with nothing playable.
 TEST_F(Accessibility, DuringAPassTheSquaresSayTheBoardOfThatMoment) {
-    // clang-format off
-    Show({
-        "........",
-        ".....R.R",
-        "........",
-        "......R.",
-        "........",
-        "......R.",
-        "......B.",
-        ".....B..",
-    });
-    // clang-format on
+    Show(kPlayerPassesThreeTimes);
     int checked = 0;
-    Recording().onMessageBox = [&](const Event& box) {
+    whileBoxOpen = [&](const BoxSeen& box) {
         if (box.text == kPlayerPasses) {
             ExpectNamesFollowTheBoard("pass box " + std::to_string(++checked));
             for (const std::string& name : NamesRead())
@@ -228,7 +164,7 @@ TEST_F(Accessibility, TheFocusIsTheCursorsSquareOnceItShows) {
 
     size_t mark = Mark();
     headless::PressKey(dlg, VK_LEFT);
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus), std::vector<std::string>{"d4: azul"})
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleFocus), std::vector<std::string>{"d4: azul"})
         << "the first key speaks the square it shows";
     EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 3 * 8 + 3);
 
@@ -237,7 +173,7 @@ TEST_F(Accessibility, TheFocusIsTheCursorsSquareOnceItShows) {
     headless::PressKey(dlg, VK_UP);
     headless::PressKey(dlg, VK_HOME, {VK_CONTROL});
     headless::PressKey(dlg, VK_UP); // at the edge: the cursor stays, nothing is said
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus),
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleFocus),
               (std::vector<std::string>{"c4: vazia, jogada possível", "c3: vazia", "a1: vazia"}));
     EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 0);
 
@@ -284,29 +220,18 @@ TEST_F(Accessibility, AfterAMoveTheChangedSquaresAndTheComputersAnswerAreSpoken)
             after[i].find("azul") != std::string::npos)
             answered = after[i].substr(0, 2);
     dlg.m_game.CountDiscs();
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleAnnounce),
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleAnnounce),
               std::vector<std::string>{"Computador jogou " + answered +
                                        ". Jogador: " + std::to_string(dlg.m_game.m_nPlayerDiscs) +
                                        ", CPU: " + std::to_string(dlg.m_game.m_nCpuDiscs) + "."});
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleAnnounce),
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleAnnounce),
               std::vector<std::string>{"Computador jogou c3. Jogador: 3, CPU: 3."});
 }
 
 // Each move of the computer is spoken before the box that follows it; a pass of the computer is
 // the box's to tell, after the squares changed by the human's move.
 TEST_F(Accessibility, EachComputerMoveIsSpokenBeforeTheNextBox) {
-    // clang-format off
-    Show({
-        "........",
-        ".....R.R",
-        "........",
-        "......R.",
-        "........",
-        "......R.",
-        "......B.",
-        ".....B..",
-    });
-    // clang-format on
+    Show(kPlayerPassesThreeTimes);
     const size_t mark = Mark();
     ClickSquare(6, 7);
     std::vector<std::string> order;
@@ -323,22 +248,11 @@ TEST_F(Accessibility, EachComputerMoveIsSpokenBeforeTheNextBox) {
 }
 
 TEST_F(Accessibility, AComputerPassIsToldByItsBoxAfterTheSquaresChanged) {
-    // clang-format off
-    Show({
-        "RBB.....",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "RB......",
-    });
-    // clang-format on
+    Show(kComputerPasses);
     dlg.AccessibleCellsChanged(); // the reader knows the position set up
     size_t renamedBeforeBox = 0;
     const size_t mark = Mark();
-    Recording().onMessageBox = [&](const Event& box) {
+    whileBoxOpen = [&](const BoxSeen& box) {
         if (box.text == kCpuPasses)
             renamedBeforeBox = Since(mark, EventKind::AccessibleNameChange).size();
     };
@@ -347,7 +261,7 @@ TEST_F(Accessibility, AComputerPassIsToldByItsBoxAfterTheSquaresChanged) {
     EXPECT_EQ(renamedBeforeBox, 4u) << "told before the box";
     EXPECT_TRUE(Since(mark, EventKind::AccessibleAnnounce).empty());
     // After the box the human is to move again: c8 is playable, and the reader was told.
-    const std::vector<std::string> renamed = Spoken(mark, EventKind::AccessibleNameChange);
+    const std::vector<std::string> renamed = TextsSince(mark, EventKind::AccessibleNameChange);
     EXPECT_NE(std::find(renamed.begin(), renamed.end(), "c8: vazia, jogada possível"),
               renamed.end());
     ExpectNamesFollowTheBoard("after the computer's pass");
@@ -357,7 +271,7 @@ TEST_F(Accessibility, NewGamesAreSpoken) {
     ClickSquare(2, 3);
     size_t mark = Mark();
     headless::Command(dlg, ID_COMPUTADOR);
-    const std::vector<std::string> announced = Spoken(mark, EventKind::AccessibleAnnounce);
+    const std::vector<std::string> announced = TextsSince(mark, EventKind::AccessibleAnnounce);
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0].substr(0, 17), "Computador jogou ");
     EXPECT_EQ(announced[0].substr(19), ". Jogador: 1, CPU: 4.");
@@ -388,7 +302,7 @@ TEST_F(Accessibility, AReaderPlaysASquareAsTheSpaceBarDoes) {
     headless::PressKey(byKeys, VK_SPACE);
     EXPECT_EQ(BoardText(), PositionString(byKeys.m_game.m_board));
     EXPECT_NE(BoardText(), PositionString(kInitial));
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus).front(), "d3: vazia, jogada possível");
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleFocus).front(), "d3: vazia, jogada possível");
 
     // An occupied square: the same warning as the space bar's.
     boxes.clear();
@@ -402,7 +316,7 @@ TEST_F(Accessibility, AReaderMovesTheFocus) {
     const size_t mark = Mark();
     EXPECT_EQ(headless::FocusAccessibleCell(dlg, 7, 0), ReaderAnswer::Done);
     EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, 7 * 8);
-    EXPECT_EQ(Spoken(mark, EventKind::AccessibleFocus), std::vector<std::string>{"a8: vazia"});
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleFocus), std::vector<std::string>{"a8: vazia"});
     EXPECT_TRUE(headless::IsPaintPending(dlg)) << "the cursor shows where the focus is";
 }
 
@@ -421,7 +335,7 @@ TEST_F(Accessibility, TheGridGoesWithTheWindow) {
 TEST_F(Accessibility, WhileABoxIsOpenTheCellsAreNotEnabled) {
     ASSERT_TRUE(headless::ReadAccessibleTree(dlg).enabled);
     int checked = 0;
-    Recording().onMessageBox = [&](const Event&) {
+    whileBoxOpen = [&](const BoxSeen&) {
         ++checked;
         EXPECT_FALSE(headless::ReadAccessibleTree(dlg).enabled);
         EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::NotEnabled);
@@ -578,8 +492,7 @@ TEST_P(ReaderLetsGo, InsideAnEventAndNothingMoreIsTold) {
     dlg.AccessibleAnnounce("nada");
 }
 
-INSTANTIATE_TEST_SUITE_P(Accessibility, ReaderLetsGo, ::testing::ValuesIn(kLetGoCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Accessibility, ReaderLetsGo, ::testing::ValuesIn(kLetGoCases), RowName());
 
 // ---- How the computer's move is spoken ----
 
@@ -632,7 +545,7 @@ TEST_P(ComputerMoveSpoken, ThroughANotificationOrALiveRegion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Accessibility, ComputerMoveSpoken, ::testing::ValuesIn(kSpokenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // ---- Without a reader ----
 

@@ -7,19 +7,6 @@
 
 namespace {
 
-// clang-format off
-const PositionText kMidGame = {
-    "........",
-    "........",
-    "..BR....",
-    "...BR...",
-    "...RB...",
-    "........",
-    "........",
-    "........",
-};
-// clang-format on
-
 using Check = std::pair<UINT, UINT>; // command id, MF_CHECKED or MF_UNCHECKED
 
 struct SettingCase {
@@ -67,7 +54,7 @@ class SettingCommand : public GameWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(SettingCommand, SetsItsFieldAndChecksItsGroupInOrder) {
     const SettingCase& k = GetParam();
-    Show(kMidGame);
+    Show(kAfterD3AndC3);
     const size_t mark = Mark();
 
     headless::Command(dlg, k.command);
@@ -86,14 +73,13 @@ TEST_P(SettingCommand, SetsItsFieldAndChecksItsGroupInOrder) {
             << "item " << check.first;
 
     // Nothing else: not the board, the turn, the game-over flag, no repaint, no box.
-    EXPECT_EQ(BoardText(), PositionString(kMidGame));
+    EXPECT_EQ(BoardText(), PositionString(kAfterD3AndC3));
     EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
     EXPECT_FALSE(dlg.m_game.m_bGameOver);
     EXPECT_EQ(Since(mark).size(), k.checks.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, SettingCommand, ::testing::ValuesIn(kSettingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, SettingCommand, ::testing::ValuesIn(kSettingCases), RowName());
 
 using Commands = GameWindowTest;
 
@@ -141,18 +127,7 @@ TEST_P(NewGame, StartsOverKeepingTheSettings) {
     const NewGameCase& k = GetParam();
     headless::Command(dlg, ID_DIFICIL);
     headless::Command(dlg, ID_MOBILIDADE);
-    Show(
-        {
-            "RRRRRRRR",
-            "RRRRRRRR",
-            "RRRRRRRR",
-            "RRRRRRRR",
-            "RRRRRRRR",
-            "RRRRRRRR",
-            "RRRRRRRR",
-            "RRRRRRRR",
-        },
-        kCpu);
+    Show(kAllRed, kCpu);
     dlg.m_game.m_bGameOver = true;
     const size_t mark = Mark();
 
@@ -180,7 +155,7 @@ TEST_P(NewGame, StartsOverKeepingTheSettings) {
 INSTANTIATE_TEST_SUITE_P(Commands, NewGame,
                          ::testing::Values(NewGameCase{"Jogador", ID_JOGADOR, 2, 2},
                                            NewGameCase{"Computador", ID_COMPUTADOR, 4, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(Commands, JogadorRightAfterStartGivesTheStartPosition) {
     headless::Command(dlg, ID_JOGADOR);
@@ -189,7 +164,7 @@ TEST_F(Commands, JogadorRightAfterStartGivesTheStartPosition) {
 }
 
 TEST_F(Commands, CreditsBoxChangesNothing) {
-    Show(kMidGame);
+    Show(kAfterD3AndC3);
     headless::Command(dlg, ID_CREDITOS);
 
     ASSERT_EQ(boxes.size(), 1u);
@@ -197,14 +172,14 @@ TEST_F(Commands, CreditsBoxChangesNothing) {
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
     EXPECT_EQ(boxes[0].text, "Grupo: \n\n" VORELA_CREDITS_NAME1 "\nE-mail: " VORELA_CREDITS_EMAIL1
                              "\n\n" VORELA_CREDITS_NAME2 "\nE-mail: " VORELA_CREDITS_EMAIL2);
-    EXPECT_EQ(BoardText(), PositionString(kMidGame));
+    EXPECT_EQ(BoardText(), PositionString(kAfterD3AndC3));
     EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
     EXPECT_FALSE(headless::IsPaintPending(dlg));
 
     // The game goes on after the box.
     headless::Click(dlg, 85, 115);
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_NE(BoardText(), PositionString(kMidGame));
+    EXPECT_NE(BoardText(), PositionString(kAfterD3AndC3));
 }
 
 using CommandsDeathTest = GameWindowTest;

@@ -9,6 +9,8 @@ constexpr int kTestDepth = 4;
 
 class EngineWindowTest : public GameWindowTest {
 protected:
+    using GameWindowTest::GameWindowTest;
+
     void SetUp() override {
         GameWindowTest::SetUp();
         dlg.SetMestreLimits(kTestDepth, 0);
@@ -22,27 +24,5 @@ protected:
             ASSERT_GT(headless::WaitForPosted(dlg, 30), 0) << "no answer from the engine";
         ASSERT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None)
             << "the engine goes on thinking";
-    }
-
-    // The record that an input may not change.
-    struct Seen {
-        std::string board;
-        int turn;
-        bool over;
-        int cursorCol, cursorRow;
-        bool cursorShown;
-        bool operator==(const Seen& o) const {
-            return board == o.board && turn == o.turn && over == o.over &&
-                   cursorCol == o.cursorCol && cursorRow == o.cursorRow &&
-                   cursorShown == o.cursorShown;
-        }
-    };
-    Seen Look() const {
-        return {BoardText(),
-                dlg.m_game.m_nTurn,
-                dlg.m_game.m_bGameOver,
-                dlg.m_game.m_nCursorCol,
-                dlg.m_game.m_nCursorRow,
-                dlg.m_game.m_bCursorShown};
     }
 };

@@ -1,14 +1,24 @@
-// A game window opened on the headless back end with its first paint served, as the user first
-// sees it, and readers of the recording: the message boxes with what the window showed while each
-// was open, and the discs of the latest paint.
+// The one fixture of the game window's tests: a window opened on the headless back end with its
+// first paint served, as the user first sees it; one call to put it at a level with a board; and
+// readers of the recording: the message boxes with what the window showed while each was open, the
+// discs of the latest paint, the texts of the events since a mark. A new test is a table row or a
+// few lines over it:
+//
+//     TEST_F(GameWindowTest, ...) {
+//         Begin(ID_MESTRE, kComputerPasses); // the level's command, the board, the history
+//         ClickSquare(3, 0);                 // d1
+//         AwaitEngine();                     // EngineWindowTest: the engine's answers delivered
+//         EXPECT_EQ(BoxTexts(), std::vector<std::string>{kCpuPasses});
+//     }
 #pragma once
 
 #include "Headless.h"
-#include "Position.h"
 #include "VorelaDlg.h"
+#include "WindowPositions.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,14 +71,33 @@ struct BoxSeen {
     std::string board; // the game board while the box was open
 };
 
+// Names the tests of a table after its rows' `name`.
+struct RowName {
+    template <typename Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+        return info.param.name;
+    }
+};
+
 class GameWindowTest : public ::testing::Test {
 protected:
+    // Whether a screen reader listens from before the window opens (it hears the first board as
+    // the window sets its grid), or not until a test says.
+    enum class Reader { Later, FromTheStart };
+    explicit GameWindowTest(Reader reader = Reader::Later) {
+        headless::SetReadersListening(reader == Reader::FromTheStart);
+    }
+
     void SetUp() override {
         Recording().Clear();
         Recording().onMessageBox = [this](const Event& box) {
             boxes.push_back({box.text, box.caption, box.flags,
                              ShownPosition(Recording().events, Recording().events.size()),
                              PositionString(dlg.m_game.m_board)});
+            // A copy: what the test does may open another box.
+            const BoxSeen seen = boxes.back();
+            if (whileBoxOpen)
+                whileBoxOpen(seen);
         };
         ASSERT_TRUE(headless::Open(dlg));
         ASSERT_TRUE(headless::ServePaint(dlg));
@@ -76,10 +105,23 @@ protected:
 
     void TearDown() override {
         Recording().onMessageBox = nullptr;
+        Recording().onAccessibleEvent = nullptr;
         headless::SetModalDriver(nullptr);
+        headless::SetReadersListening(false);
+        headless::SetNotifications(headless::Notifications::Raised);
         // Whatever path a handler took, no surface or brush outlives it.
         EXPECT_EQ(headless::OpenSurfaceCount(), 0);
         EXPECT_EQ(headless::LiveBrushCount(), 0);
+    }
+
+    // The window at `level` (the level's menu command) with `position` on the board, `turn` to
+    // move and the game running or over, shown; the history of turns starts there.
+    void Begin(UINT level, const PositionText& position = kInitial, int turn = kPlayer,
+               bool gameOver = false) {
+        headless::Command(dlg, level);
+        Show(position, turn);
+        dlg.m_game.m_bGameOver = gameOver;
+        dlg.m_game.StartHistory();
     }
 
     // Puts a position on the game board and has the window show it.
@@ -90,8 +132,21 @@ protected:
         headless::ServePaint(dlg);
     }
 
-    // A click in the middle of square (c, r).
+    // A screen reader listens from now on; what it was told of the board so far is nothing.
+    void ListenAsReader() { headless::SetReadersListening(true); }
+
+    // A click in the middle of square (c, r), or of the square named as Reversi players write it
+    // ("c4").
     void ClickSquare(int c, int r) { headless::Click(dlg, 25 + 30 * c, 25 + 30 * r); }
+    void ClickSquare(const std::string& name) { ClickSquare(name[0] - 'a', name[1] - '1'); }
+    // A click on the player's first legal square, column by column; false if there is none.
+    bool ClickFirstLegalSquare() {
+        const std::vector<int> legal = LegalSquares(dlg.m_game, dlg.m_game.m_board, kPlayer);
+        if (legal.empty())
+            return false;
+        ClickSquare(legal[0] / 8, legal[0] % 8);
+        return true;
+    }
 
     // Asks for a repaint and serves it; returns the mark of the paint's first event.
     size_t Repaint() {
@@ -116,8 +171,58 @@ protected:
         return found;
     }
 
+    // The texts of the events of `kind` since `mark`: what the readers were told, in order.
+    std::vector<std::string> TextsSince(size_t mark, EventKind kind) const {
+        std::vector<std::string> texts;
+        for (const Event& e : Since(mark, kind))
+            texts.push_back(e.text);
+        return texts;
+    }
+
+    // The texts of the boxes met so far, in order.
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const BoxSeen& box : boxes)
+            texts.push_back(box.text);
+        return texts;
+    }
+
     std::string BoardText() const { return PositionString(dlg.m_game.m_board); }
 
+    // The 64 names as a reader reads them now, by square (8 * column + row).
+    std::vector<std::string> NamesRead() {
+        const headless::AccessibleTree tree = headless::ReadAccessibleTree(dlg);
+        std::vector<std::string> names(64);
+        for (const headless::AccessibleCell& cell : tree.cells)
+            names[static_cast<size_t>(8 * cell.column + cell.row)] = cell.name;
+        return names;
+    }
+
+    // The record that an input may not change.
+    struct Seen {
+        std::string board;
+        int turn;
+        bool over;
+        int cursorCol, cursorRow;
+        bool cursorShown;
+        bool operator==(const Seen& o) const {
+            return board == o.board && turn == o.turn && over == o.over &&
+                   cursorCol == o.cursorCol && cursorRow == o.cursorRow &&
+                   cursorShown == o.cursorShown;
+        }
+    };
+    Seen Look() const {
+        return {BoardText(),
+                dlg.m_game.m_nTurn,
+                dlg.m_game.m_bGameOver,
+                dlg.m_game.m_nCursorCol,
+                dlg.m_game.m_nCursorRow,
+                dlg.m_game.m_bCursorShown};
+    }
+
     CVorelaDlg dlg;
+    // The boxes met so far, and what a test does while each is open (after it was noted), as the
+    // box's own message loop would: the window's state can be read and input sent from there.
     std::vector<BoxSeen> boxes;
+    std::function<void(const BoxSeen&)> whileBoxOpen;
 };

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"Scale200ShortFont", 12, 25, 19, 57, 9, 1, 7},
         // No units (no dialog): the reference board.
         ScaleCase{"NoUnits", 0, 0, 10, 30, 5, 1, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // Over a range of fonts and scales: squares of positive size, discs inside them, every pixel of a
 // square mapping back to it, and the board left of the window's right edge and above the first

@@ -7,29 +7,6 @@
 
 namespace {
 
-// clang-format off
-const PositionText kComputerPasses = {
-    "RBB.....",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "RB......",
-};
-const PositionText kLastBlueDisc = {
-    "RBB.....",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-};
-// clang-format on
-
 // After each step, the state it must equal: that after an earlier step (its index), the case's
 // start (kStart), or a state not seen before (kNew).
 constexpr int kStart = -1;
@@ -115,11 +92,6 @@ const HistoryCase kHistoryCases[] = {
 
 class History : public EngineWindowTest, public ::testing::WithParamInterface<HistoryCase> {
 protected:
-    void TearDown() override {
-        headless::SetReadersListening(false);
-        EngineWindowTest::TearDown();
-    }
-
     void Act(const std::string& action) {
         if (action == "undo") {
             headless::PressKey(dlg, 'Z', {VK_CONTROL});
@@ -132,11 +104,9 @@ protected:
         } else if (action == "await") {
             AwaitEngine();
         } else if (action == "first") {
-            const std::vector<int> legal = LegalSquares(dlg.m_game, dlg.m_game.m_board, kPlayer);
-            ASSERT_FALSE(legal.empty());
-            ClickSquare(legal[0] / 8, legal[0] % 8);
+            ASSERT_TRUE(ClickFirstLegalSquare());
         } else {
-            ClickSquare(action[0] - 'a', action[1] - '1');
+            ClickSquare(action);
         }
     }
 
@@ -159,11 +129,8 @@ protected:
 
 TEST_P(History, TakeBackAndReplayWalkTheTurns) {
     const HistoryCase& k = GetParam();
-    headless::SetReadersListening(true);
-    if (k.mestre)
-        headless::Command(dlg, ID_MESTRE);
-    Show(k.start);
-    dlg.m_game.StartHistory();
+    ListenAsReader();
+    Begin(k.mestre ? ID_MESTRE : ID_FACIL, k.start);
     Listen();
     const Seen start = Look();
     std::vector<Seen> after;
@@ -202,10 +169,7 @@ TEST_P(History, TakeBackAndReplayWalkTheTurns) {
         if (walk && !(now == before)) {
             const std::string counts = "Jogador: " + std::to_string(dlg.m_game.m_nPlayerDiscs) +
                                        ", CPU: " + std::to_string(dlg.m_game.m_nCpuDiscs) + ".";
-            std::vector<std::string> announced;
-            for (const Event& e : Since(mark, EventKind::AccessibleAnnounce))
-                announced.push_back(e.text);
-            EXPECT_EQ(announced,
+            EXPECT_EQ(TextsSince(mark, EventKind::AccessibleAnnounce),
                       std::vector<std::string>{
                           (action == "undo" ? "Jogada desfeita. " : "Jogada refeita. ") + counts})
                 << label;
@@ -216,13 +180,12 @@ TEST_P(History, TakeBackAndReplayWalkTheTurns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, History, ::testing::ValuesIn(kHistoryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, History, ::testing::ValuesIn(kHistoryCases), RowName());
 
 // Every command that changes the board, one after another in one game, at Mestre and at Fácil:
 // after each the reader has been told every square's name as it is now.
 TEST_F(History, EveryCommandTellsTheReaders) {
-    headless::SetReadersListening(true);
+    ListenAsReader();
     Listen();
     const std::vector<std::string> actions = {
         "c4",    "first",      "undo",    "redo",  "hint",  "await", "mestre", "first",

@@ -8,12 +8,6 @@ namespace {
 
 constexpr COLORREF kCursorBand = 0x0000FFFF;
 
-const std::string kGameAlreadyOver = "O jogo acabou. Comece outro!";
-const std::string kInvalidMove = "Jogada inválida, tente outra vez!";
-const std::string kCpuPasses = "O computador não tem jogadas e passa a vez.";
-const std::string kPlayerPasses = "Você não tem jogadas e passa a vez.";
-const std::string kGameEnd = "Fim do Jogo!";
-
 struct Square {
     int col, row;
     bool operator==(const Square& other) const { return col == other.col && row == other.row; }
@@ -125,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         FirstKeyCase{"Space", VK_SPACE, false, true}, FirstKeyCase{"LetterA", 'A', false, false},
         FirstKeyCase{"Tab", VK_TAB, false, false},
         FirstKeyCase{"Control", VK_CONTROL, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // The dialog's default handling of the focus would pass it on to the board's label, and the keys
 // would go there: the window keeps it without the default processing.
@@ -199,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"PageUp", {5, 4}, VK_PRIOR, false, {5, 0}},
                       MoveCase{"PageDown", {5, 4}, VK_NEXT, false, {5, 7}},
                       MoveCase{"CtrlPageDown", {1, 2}, VK_NEXT, true, {1, 7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(Keyboard, KeysTheBoardDoesNotUseGoToTheDefaultProcessing) {
     ShowCursorAt({3, 3});
@@ -245,45 +239,10 @@ const PlayCase kPlayCases[] = {
     {"NothingFlips", kInitial, false, {0, 0}, {kInvalidMove}},
     {"OccupiedSquare", kInitial, false, {4, 4}, {kInvalidMove}},
     {"AfterTheEnd", kInitial, true, {5, 5}, {kGameAlreadyOver}},
-    {"ComputerPasses",
-     {
-         "RBB.....",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "RB......",
-     },
-     false,
-     {3, 0},
-     {kCpuPasses}},
-    {"ComputerPassesAndTheGameEnds",
-     {
-         "RBB.....",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-     },
-     false,
-     {3, 0},
-     {kCpuPasses, kGameEnd}},
+    {"ComputerPasses", kComputerPasses, false, {3, 0}, {kCpuPasses}},
+    {"ComputerPassesAndTheGameEnds", kLastBlueDisc, false, {3, 0}, {kCpuPasses, kGameEnd}},
     {"HumanPassesThreeTimes",
-     {
-         "........",
-         ".....R.R",
-         "........",
-         "......R.",
-         "........",
-         "......R.",
-         "......B.",
-         ".....B..",
-     },
+     kPlayerPassesThreeTimes,
      false,
      {6, 7},
      {kPlayerPasses, kPlayerPasses, kPlayerPasses}},
@@ -292,8 +251,7 @@ const PlayCase kPlayCases[] = {
 class PlayKey : public Keyboard, public ::testing::WithParamInterface<PlayCase> {
 protected:
     template <typename Move> Outcome Play(const PlayCase& k, Move move) {
-        Show(k.position);
-        dlg.m_game.m_bGameOver = k.gameOver;
+        Begin(ID_FACIL, k.position, kPlayer, k.gameOver);
         boxes.clear();
         const size_t mark = Mark();
         move();
@@ -314,10 +272,7 @@ TEST_P(PlayKey, SpaceDoesWhatAClickOnTheSquareDoes) {
     const PlayCase& k = GetParam();
     ShowCursorAt(k.square);
     const Outcome key = Play(k, [&] { headless::PressKey(dlg, VK_SPACE); });
-    std::vector<std::string> texts;
-    for (const BoxSeen& box : boxes)
-        texts.push_back(box.text);
-    EXPECT_EQ(texts, k.boxes) << "boxes of the space bar";
+    EXPECT_EQ(BoxTexts(), k.boxes) << "boxes of the space bar";
     EXPECT_EQ(DrawnCursor(), Name(k.square)) << "the cursor stays on the square played";
 
     // The click as a mouse player makes it, with the cursor hidden.
@@ -330,8 +285,7 @@ TEST_P(PlayKey, SpaceDoesWhatAClickOnTheSquareDoes) {
     EXPECT_EQ(key.over, click.over);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboard, PlayKey, ::testing::ValuesIn(kPlayCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keyboard, PlayKey, ::testing::ValuesIn(kPlayCases), RowName());
 
 // ---- Showing and hiding ----
 

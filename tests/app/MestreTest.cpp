@@ -7,10 +7,6 @@
 
 namespace {
 
-const std::string kCpuPasses = "O computador não tem jogadas e passa a vez.";
-const std::string kPlayerPasses = "Você não tem jogadas e passa a vez.";
-const std::string kGameEnd = "Fim do Jogo!";
-
 // ---- The turn flow at Mestre against the turn flow of the other levels ----
 
 // A click from a position; where the computer's moves are forced, Mestre ends on the same board as
@@ -29,36 +25,8 @@ void PrintTo(const FlowCase& k, std::ostream* os) {
 
 const FlowCase kFlowCases[] = {
     {"AnswerWithoutBoxes", kInitial, 2, 3, false, {}},
-    {"ComputerPassesHumanGoesOn",
-     {
-         "RBB.....",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "RB......",
-     },
-     3,
-     0,
-     true,
-     {kCpuPasses}},
-    {"HumanTakesTheLastBlueDisc",
-     {
-         "RBB.....",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-     },
-     3,
-     0,
-     true,
-     {kCpuPasses, kGameEnd}},
+    {"ComputerPassesHumanGoesOn", kComputerPasses, 3, 0, true, {kCpuPasses}},
+    {"HumanTakesTheLastBlueDisc", kLastBlueDisc, 3, 0, true, {kCpuPasses, kGameEnd}},
     // The player's one move, then the computer's one move twice, the player passing between.
     {"ComputerMovesTwiceInARow",
      {
@@ -76,16 +44,7 @@ const FlowCase kFlowCases[] = {
      true,
      {kPlayerPasses}},
     {"ComputerFillsTheLastSquare",
-     {
-         ".BRBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBR.",
-     },
+     kComputerFillsTheLastSquare,
      0,
      0,
      true,
@@ -97,19 +56,14 @@ class MestreFlow : public EngineWindowTest, public ::testing::WithParamInterface
 TEST_P(MestreFlow, SameBoxesAsTheOtherLevelsAndThePlayersMoveShownFirst) {
     const FlowCase& k = GetParam();
     // The same click at Fácil first: what the turn flow gives.
-    Show(k.before);
+    Begin(ID_FACIL, k.before);
     ClickSquare(k.col, k.row);
-    std::vector<std::string> expectedBoxes;
-    for (const BoxSeen& box : boxes)
-        expectedBoxes.push_back(box.text);
+    const std::vector<std::string> expectedBoxes = BoxTexts();
     const Seen atFacil = Look();
     ASSERT_EQ(expectedBoxes, k.boxes) << "the case's own turn flow";
 
     boxes.clear();
-    headless::Command(dlg, ID_MESTRE);
-    Show(k.before);
-    dlg.m_game.m_bGameOver = false;
-    dlg.m_game.StartHistory();
+    Begin(ID_MESTRE, k.before);
     GameState rules;
     LoadPosition(rules.m_board, k.before);
     rules.m_board[k.col][k.row] = kPlayer;
@@ -126,12 +80,9 @@ TEST_P(MestreFlow, SameBoxesAsTheOtherLevelsAndThePlayersMoveShownFirst) {
     }
     AwaitEngine();
 
-    std::vector<std::string> texts;
-    for (const BoxSeen& box : boxes) {
-        texts.push_back(box.text);
+    for (const BoxSeen& box : boxes)
         EXPECT_EQ(box.shown, box.board) << "the window shows the board of its box: " << box.text;
-    }
-    EXPECT_EQ(texts, k.boxes);
+    EXPECT_EQ(BoxTexts(), k.boxes);
     EXPECT_EQ(dlg.m_game.m_bGameOver, atFacil.over);
     EXPECT_EQ(dlg.m_game.m_nTurn, atFacil.turn);
     if (k.forced) {
@@ -147,8 +98,7 @@ TEST_P(MestreFlow, SameBoxesAsTheOtherLevelsAndThePlayersMoveShownFirst) {
     EXPECT_EQ(ShownPosition(Recording().events, Mark()), BoardText());
 }
 
-INSTANTIATE_TEST_SUITE_P(Mestre, MestreFlow, ::testing::ValuesIn(kFlowCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mestre, MestreFlow, ::testing::ValuesIn(kFlowCases), RowName());
 
 // ---- While the engine thinks ----
 
@@ -242,7 +192,7 @@ TEST_P(MestreNewGame, AbandonsTheSearchAndDropsItsLateAnswer) {
 INSTANTIATE_TEST_SUITE_P(Mestre, MestreNewGame,
                          ::testing::Values(NewGameCase{"Jogador", ID_JOGADOR, 2, 2},
                                            NewGameCase{"Computador", ID_COMPUTADOR, 4, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct ExitCase {
     const char* name;
@@ -356,9 +306,8 @@ class Hint : public EngineWindowTest, public ::testing::WithParamInterface<HintC
 
 TEST_P(Hint, TheCursorGoesToTheBestSquareAndTheReaderHearsIt) {
     const HintCase& k = GetParam();
-    headless::SetReadersListening(true);
-    Show(k.position);
-    dlg.m_game.StartHistory();
+    ListenAsReader();
+    Begin(ID_FACIL, k.position);
     ASSERT_TRUE(headless::IsEnabled(dlg, ID_DICA)) << "the player's turn";
     const size_t mark = Mark();
 
@@ -386,8 +335,7 @@ TEST_P(Hint, TheCursorGoesToTheBestSquareAndTheReaderHearsIt) {
     EXPECT_TRUE(boxes.empty() || boxes[0].text != "Jogada inválida, tente outra vez!");
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, Hint, ::testing::ValuesIn(kHintCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Positions, Hint, ::testing::ValuesIn(kHintCases), RowName());
 
 TEST_F(Mestre, NoHintWhenItIsNotThePlayersTurnOrTheGameIsOver) {
     struct {
@@ -396,9 +344,7 @@ TEST_F(Mestre, NoHintWhenItIsNotThePlayersTurnOrTheGameIsOver) {
         bool over;
     } cases[] = {{"ComputerToMove", kCpu, false}, {"GameOver", kPlayer, true}};
     for (const auto& k : cases) {
-        Show(kInitial, k.turn);
-        dlg.m_game.m_bGameOver = k.over;
-        dlg.m_game.StartHistory();
+        Begin(ID_FACIL, kInitial, k.turn, k.over);
         EXPECT_FALSE(dlg.m_game.CanHint()) << k.name;
         const Seen before = Look();
         headless::PressKey(dlg, 'H');
@@ -415,7 +361,7 @@ TEST_F(Mestre, AnAnswerThatComesWhileABoxIsOpenWaitsForTheBox) {
     ASSERT_TRUE(headless::IsPosted(dlg, 30)) << "the engine answers";
     // The credits box's loop delivers the answer; the game waits until the box is closed.
     std::string boardInBox;
-    Recording().onMessageBox = [&](const Event&) { boardInBox = BoardText(); };
+    whileBoxOpen = [&](const BoxSeen&) { boardInBox = BoardText(); };
     headless::Command(dlg, ID_CREDITOS);
     EXPECT_EQ(boardInBox, afterPlayer) << "nothing played while the box was open";
     EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);

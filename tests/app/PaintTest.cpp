@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     Paint, Scores,
     ::testing::Values(ScoreCase{"AllRed", 'R', "Pontuação do Jogador: 64", "Pontuação da CPU: 0"},
                       ScoreCase{"AllBlue", 'B', "Pontuação do Jogador: 0", "Pontuação da CPU: 64"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(Paint, MinimisedDrawsTheIconCentredThenTheBoard) {
     headless::SetIconic(dlg, true);

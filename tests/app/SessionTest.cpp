@@ -158,17 +158,13 @@ TEST(Session, StaleAnswersAreDropped) {
     };
     for (const Case& k : cases) {
         Game g;
-        GameSession& game = g.session;
-        ScriptedEngine& freshEngine = g.engine;
-        game.SetMestre();
-        ASSERT_TRUE(game.PlaySquare(2, 3));
-        const std::uint64_t ticket = freshEngine.started.back().ticket;
-        k.then(game);
-        EXPECT_GE(freshEngine.cancels, 1) << k.name << ": the search goes on";
-        const std::string before = PositionString(game.m_board);
-        game.EngineAnswer(ticket, Square(2, 4));
-        EXPECT_EQ(PositionString(game.m_board), before) << k.name;
-        EXPECT_EQ(game.m_thinking, GameSession::Thinking::None) << k.name;
+        const std::uint64_t ticket = g.PlayAtMestre(2, 3);
+        k.then(g.session);
+        EXPECT_GE(g.engine.cancels, 1) << k.name << ": the search goes on";
+        const std::string before = PositionString(g.session.m_board);
+        g.session.EngineAnswer(ticket, Square(2, 4));
+        EXPECT_EQ(PositionString(g.session.m_board), before) << k.name;
+        EXPECT_EQ(g.session.m_thinking, GameSession::Thinking::None) << k.name;
     }
 }
 
@@ -212,16 +208,14 @@ TEST(Session, TheEnginesAnswerIsALegalSquareOrNone) {
     for (const Case& k : cases) {
         Game g;
         GameSession& game = g.session;
-        ScriptedEngine& freshEngine = g.engine;
-        game.SetMestre();
-        ASSERT_TRUE(game.PlaySquare(2, 3));
+        const std::uint64_t ticket = g.PlayAtMestre(2, 3);
         if (k.emptyBoardAfterStart) {
             // Only the player's discs: the computer cannot move, nor can the player after it.
             LoadPosition(game.m_board, {"RR......", "........", "........", "........", "........",
                                         "........", "........", "........"});
         }
         const std::string before = PositionString(game.m_board);
-        game.EngineAnswer(freshEngine.started.back().ticket, k.answer);
+        game.EngineAnswer(ticket, k.answer);
         EXPECT_EQ(game.m_thinking, GameSession::Thinking::None) << k.name;
         if (k.col >= 0) {
             EXPECT_EQ(game.m_board[k.col][k.row], kCpu) << k.name;

@@ -4,14 +4,6 @@
 
 namespace {
 
-const std::string kGameAlreadyOver = "O jogo acabou. Comece outro!";
-const std::string kInvalidMove = "Jogada inválida, tente outra vez!";
-const std::string kCpuPasses = "O computador não tem jogadas e passa a vez.";
-const std::string kPlayerPasses = "Você não tem jogadas e passa a vez.";
-const std::string kGameEnd = "Fim do Jogo!";
-const std::string kInfo = "INFORMAÇÃO";
-const std::string kWarning = "ATENÇÃO";
-
 // How a click ends: the usual way (a repaint request, then the default processing), one of the two
 // end-of-game exits, or the answer to a click after the game is over.
 enum class Ending { Finish, GameEnd, AlreadyOver };
@@ -61,29 +53,11 @@ const ClickCase kClickCases[] = {
      115,
      85,
      {},
-     {
-         "........",
-         "........",
-         "..BR....",
-         "...BR...",
-         "...RB...",
-         "........",
-         "........",
-         "........",
-     },
+     kAfterD3AndC3,
      kPlayer,
      Ending::Finish},
     {"ComputerPassesHumanGoesOn",
-     {
-         "RBB.....",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "RB......",
-     },
+     kComputerPasses,
      kPlayer,
      false,
      115,
@@ -102,31 +76,13 @@ const ClickCase kClickCases[] = {
      kPlayer,
      Ending::Finish},
     {"HumanTakesTheLastBlueDisc",
-     {
-         "RBB.....",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-     },
+     kLastBlueDisc,
      kPlayer,
      false,
      115,
      25,
      {kCpuPasses, kGameEnd},
-     {
-         "RRRR....",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-         "........",
-     },
+     kAllRedOnTheTopRow,
      kPlayer,
      Ending::GameEnd},
     {"HumanFillsTheLastSquare",
@@ -145,29 +101,11 @@ const ClickCase kClickCases[] = {
      235,
      235,
      {kCpuPasses, kGameEnd},
-     {
-         "RRRRRRRR",
-         "RRRRRRRR",
-         "RRRRRRRR",
-         "RRRRRRRR",
-         "RRRRRRRR",
-         "RRRRRRRR",
-         "RRRRRRRR",
-         "RRRRRRRR",
-     },
+     kAllRed,
      kPlayer,
      Ending::GameEnd},
     {"ComputerFillsTheLastSquare",
-     {
-         ".BRBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBBB",
-         "BBBBBBR.",
-     },
+     kComputerFillsTheLastSquare,
      kPlayer,
      false,
      25,
@@ -186,31 +124,13 @@ const ClickCase kClickCases[] = {
      kCpu,
      Ending::GameEnd},
     {"HumanPassesThreeTimes",
-     {
-         "........",
-         ".....R.R",
-         "........",
-         "......R.",
-         "........",
-         "......R.",
-         "......B.",
-         ".....B..",
-     },
+     kPlayerPassesThreeTimes,
      kPlayer,
      false,
      205,
      235,
      {kPlayerPasses, kPlayerPasses, kPlayerPasses},
-     {
-         "........",
-         ".....R.R",
-         "......B.",
-         "......B.",
-         "......B.",
-         "......BB",
-         "......B.",
-         ".....BBB",
-     },
+     kAfterThreePasses,
      kPlayer,
      Ending::Finish},
     {"GameAlreadyOver",
@@ -256,16 +176,12 @@ class ClickFlow : public GameWindowTest, public ::testing::WithParamInterface<Cl
 
 TEST_P(ClickFlow, BoxesBoardAndEnding) {
     const ClickCase& k = GetParam();
-    Show(k.before, k.turn);
-    dlg.m_game.m_bGameOver = k.gameOver;
+    Begin(ID_FACIL, k.before, k.turn, k.gameOver);
     const size_t mark = Mark();
 
     headless::Click(dlg, k.x, k.y);
 
-    std::vector<std::string> texts;
-    for (const BoxSeen& box : boxes)
-        texts.push_back(box.text);
-    EXPECT_EQ(texts, k.boxes);
+    EXPECT_EQ(BoxTexts(), k.boxes);
     for (size_t i = 0; i < boxes.size(); ++i) {
         SCOPED_TRACE("box " + std::to_string(i) + ": " + boxes[i].text);
         EXPECT_EQ(boxes[i].caption, boxes[i].text == kInvalidMove ? kWarning : kInfo);
@@ -311,8 +227,7 @@ TEST_P(ClickFlow, BoxesBoardAndEnding) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, ClickFlow, ::testing::ValuesIn(kClickCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, ClickFlow, ::testing::ValuesIn(kClickCases), RowName());
 
 using TurnFlow = GameWindowTest;
 
@@ -328,12 +243,9 @@ TEST_F(TurnFlow, MoveAndAnswerAreDrawnTogetherAfterTheHandler) {
 }
 
 TEST_F(TurnFlow, TheInvalidMoveBoxShowsTheBoardAsItWas) {
-    headless::SetReadersListening(true);
+    ListenAsReader();
     std::vector<std::string> readWhileOpen;
-    Recording().onMessageBox = [&](const Event& box) {
-        boxes.push_back({box.text, box.caption, box.flags,
-                         ShownPosition(Recording().events, Recording().events.size()),
-                         PositionString(dlg.m_game.m_board)});
+    whileBoxOpen = [&](const BoxSeen&) {
         readWhileOpen.push_back(headless::ReadAccessibleTree(dlg).cells[0].name);
     };
     dlg.AccessibleCellsChanged(); // the reader knows the start position
@@ -366,16 +278,7 @@ TEST_F(TurnFlow, TheInvalidMoveBoxShowsTheBoardAsItWas) {
 }
 
 TEST_F(TurnFlow, ClickAfterGameEndIsRefusedUntilANewGame) {
-    Show({
-        "RBB.....",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-    });
+    Show(kLastBlueDisc);
     ClickSquare(3, 0);
     ASSERT_TRUE(dlg.m_game.m_bGameOver);
     headless::ServePaint(dlg);
@@ -428,16 +331,7 @@ class ClickPoint : public GameWindowTest, public ::testing::WithParamInterface<P
 
 TEST_P(ClickPoint, MapsToSquare) {
     const PointCase& k = GetParam();
-    Show({
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-    });
+    Show(kEmptyBoard);
     headless::Click(dlg, k.x, k.y);
 
     if (k.col < 0) {
@@ -448,19 +342,9 @@ TEST_P(ClickPoint, MapsToSquare) {
         EXPECT_EQ(dlg.m_game.m_nCursorCol, k.col);
         EXPECT_EQ(dlg.m_game.m_nCursorRow, k.row);
     }
-    EXPECT_EQ(BoardText(), PositionString(PositionText{
-                               "........",
-                               "........",
-                               "........",
-                               "........",
-                               "........",
-                               "........",
-                               "........",
-                               "........",
-                           }));
+    EXPECT_EQ(BoardText(), PositionString(kEmptyBoard));
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, ClickPoint, ::testing::ValuesIn(kPointCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, ClickPoint, ::testing::ValuesIn(kPointCases), RowName());
 
 } // namespace

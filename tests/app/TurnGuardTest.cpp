@@ -8,43 +8,13 @@
 
 namespace {
 
-// clang-format off
-const PositionText kComputerPasses = {
-    "RBB.....",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "RB......",
-};
-const PositionText kPlayerPassesThreeTimes = {
-    "........",
-    ".....R.R",
-    "........",
-    "......R.",
-    "........",
-    "......R.",
-    "......B.",
-    ".....B..",
-};
-const PositionText kLastBlueDisc = {
-    "RBB.....",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-};
-// clang-format on
-
-// A box of the game, how it is opened, and a square that a click or the space bar would try then.
+// A box of the game: the position it comes from, how it is opened there, and a square that a click
+// or the space bar would try while it is open.
 struct BoxCase {
     const char* name;
-    std::function<void(GameWindowTest&, CVorelaDlg&)> open;
+    PositionText position;
+    bool gameOver;
+    std::function<void(CVorelaDlg&)> open;
     std::string text;
     int col, row;
 };
@@ -55,57 +25,36 @@ struct InputCase {
     std::function<void(CVorelaDlg&, int col, int row)> send;
 };
 
-class TurnGuard : public GameWindowTest,
-                  public ::testing::WithParamInterface<std::tuple<int, int>> {
-public:
-    void Load(const PositionText& rows) { Show(rows); }
-    void ClickAt(int c, int r) { ClickSquare(c, r); }
-};
+void ClickAt(CVorelaDlg& d, int c, int r) {
+    headless::Click(d, 25 + 30 * c, 25 + 30 * r);
+}
 
 const BoxCase kBoxes[] = {
-    {"InvalidMove", [](GameWindowTest&, CVorelaDlg& d) { headless::Click(d, 25, 25); },
-     "Jogada inválida, tente outra vez!", 2, 3},
-    {"ComputerPasses",
-     [](GameWindowTest& t, CVorelaDlg& d) {
-         static_cast<TurnGuard&>(t).Load(kComputerPasses);
-         headless::Click(d, 25 + 90, 25);
-     },
-     "O computador não tem jogadas e passa a vez.", 2, 7},
-    {"PlayerPasses",
-     [](GameWindowTest& t, CVorelaDlg& d) {
-         static_cast<TurnGuard&>(t).Load(kPlayerPassesThreeTimes);
-         headless::Click(d, 25 + 180, 25 + 210);
-     },
-     "Você não tem jogadas e passa a vez.", 0, 0},
-    {"GameEnd",
-     [](GameWindowTest& t, CVorelaDlg& d) {
-         static_cast<TurnGuard&>(t).Load(kLastBlueDisc);
-         headless::Click(d, 25 + 90, 25);
-     },
-     "Fim do Jogo!", 5, 5},
-    {"GameAlreadyOver",
-     [](GameWindowTest&, CVorelaDlg& d) {
-         d.m_game.m_bGameOver = true;
-         headless::Click(d, 25 + 60, 25 + 90);
-     },
-     "O jogo acabou. Comece outro!", 2, 3},
+    {"InvalidMove", kInitial, false, [](CVorelaDlg& d) { ClickAt(d, 0, 0); }, kInvalidMove, 2, 3},
+    {"ComputerPasses", kComputerPasses, false, [](CVorelaDlg& d) { ClickAt(d, 3, 0); }, kCpuPasses,
+     2, 7},
+    {"PlayerPasses", kPlayerPassesThreeTimes, false, [](CVorelaDlg& d) { ClickAt(d, 6, 7); },
+     kPlayerPasses, 0, 0},
+    {"GameEnd", kLastBlueDisc, false, [](CVorelaDlg& d) { ClickAt(d, 3, 0); }, kGameEnd, 5, 5},
+    {"GameAlreadyOver", kInitial, true, [](CVorelaDlg& d) { ClickAt(d, 2, 3); }, kGameAlreadyOver,
+     2, 3},
     // A move first, so that a take-back would have something to take back.
-    {"Credits",
-     [](GameWindowTest&, CVorelaDlg& d) {
-         headless::Click(d, 25 + 60, 25 + 90);
+    {"Credits", kInitial, false,
+     [](CVorelaDlg& d) {
+         ClickAt(d, 2, 3);
          headless::Command(d, ID_CREDITOS);
      },
      "Créditos", 2, 2},
-    {"About",
-     [](GameWindowTest&, CVorelaDlg& d) {
-         headless::Click(d, 25 + 60, 25 + 90);
+    {"About", kInitial, false,
+     [](CVorelaDlg& d) {
+         ClickAt(d, 2, 3);
          headless::SysCommand(d, IDM_ABOUTBOX);
      },
      "Vorela", 2, 2},
 };
 
 const InputCase kInputs[] = {
-    {"Click", [](CVorelaDlg& d, int c, int r) { headless::Click(d, 25 + 30 * c, 25 + 30 * r); }},
+    {"Click", [](CVorelaDlg& d, int c, int r) { ClickAt(d, c, r); }},
     {"SpaceBar", [](CVorelaDlg& d, int, int) { headless::PressKey(d, VK_SPACE); }},
     {"BoardKey", [](CVorelaDlg& d, int, int) { headless::PressKey(d, VK_RIGHT); }},
     {"Hint", [](CVorelaDlg& d, int, int) { headless::PressKey(d, 'H'); }},
@@ -115,27 +64,8 @@ const InputCase kInputs[] = {
     {"ReaderFocus", [](CVorelaDlg& d, int c, int r) { headless::FocusAccessibleCell(d, r, c); }},
 };
 
-// What an input may not change.
-struct Seen {
-    std::string board;
-    int turn;
-    bool over;
-    int cursorCol, cursorRow;
-    bool cursorShown;
-    bool operator==(const Seen& o) const {
-        return board == o.board && turn == o.turn && over == o.over && cursorCol == o.cursorCol &&
-               cursorRow == o.cursorRow && cursorShown == o.cursorShown;
-    }
-};
-
-Seen Look(const CVorelaDlg& d) {
-    return {PositionString(d.m_game.m_board),
-            d.m_game.m_nTurn,
-            d.m_game.m_bGameOver,
-            d.m_game.m_nCursorCol,
-            d.m_game.m_nCursorRow,
-            d.m_game.m_bCursorShown};
-}
+class TurnGuard : public GameWindowTest,
+                  public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 TEST_P(TurnGuard, AnInputWhileABoxIsOpenChangesNothing) {
     const BoxCase& box = kBoxes[std::get<0>(GetParam())];
@@ -144,7 +74,7 @@ TEST_P(TurnGuard, AnInputWhileABoxIsOpenChangesNothing) {
     bool unchanged = false;
     bool enabled = true;
     size_t boxesInside = 0;
-    Recording().onMessageBox = [&](const Event& e) {
+    whileBoxOpen = [&](const BoxSeen& e) {
         if (e.text.rfind(box.text, 0) != 0 && e.caption != box.text)
             return;
         if (met++ > 0)
@@ -154,13 +84,14 @@ TEST_P(TurnGuard, AnInputWhileABoxIsOpenChangesNothing) {
         dlg.m_game.m_nCursorCol = box.col;
         dlg.m_game.m_nCursorRow = box.row;
         dlg.m_game.m_bCursorShown = true;
-        const Seen before = Look(dlg);
+        const Seen before = Look();
         input.send(dlg, box.col, box.row);
-        unchanged = Look(dlg) == before;
+        unchanged = Look() == before;
         boxesInside = static_cast<size_t>(met - 1);
     };
 
-    box.open(*this, dlg);
+    Begin(ID_FACIL, box.position, kPlayer, box.gameOver);
+    box.open(dlg);
 
     ASSERT_GE(met, 1) << box.name << ": the box did not open";
     EXPECT_TRUE(unchanged) << box.name << ", " << input.name << ": the game changed";

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"Escape", [](CVorelaDlg& d) { headless::PressKey(d, VK_ESCAPE); }, IDCANCEL},
         EndCase{"CloseBox", [](CVorelaDlg& d) { headless::SysCommand(d, SC_CLOSE); }, IDCANCEL},
         EndCase{"AltF4", [](CVorelaDlg& d) { headless::Dispatch(d, WM_CLOSE); }, IDCANCEL}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 using Window = GameWindowTest;
 
@@ -178,6 +178,6 @@ TEST_P(ProgramRun, MainRoutineReturns0WhenTheDialogEnds) {
 INSTANTIATE_TEST_SUITE_P(Window, ProgramRun,
                          ::testing::Values(RunCase{"Enter", VK_RETURN, IDOK},
                                            RunCase{"Escape", VK_ESCAPE, IDCANCEL}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 } // namespace
