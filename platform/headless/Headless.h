@@ -310,6 +310,9 @@ struct AccessibleTree {
     std::string liveRegionText;        // its name
 };
 AccessibleTree ReadAccessibleTree(CWnd& wnd);
+// The wrapper that set a grid for control `id` of the dialog (a list box read as a list), or
+// null: the readers' functions here take it as they take a window.
+CWnd* AccessibleControl(CWnd& dialog, int id);
 
 // What a reader's request answers, as the providers answer UI Automation: done, the cells are not
 // enabled (UIA_E_ELEMENTNOTENABLED), or the element is gone (UIA_E_ELEMENTNOTAVAILABLE).

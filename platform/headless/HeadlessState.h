@@ -45,6 +45,8 @@ struct HWND__ {
     int lower = 0;
     int upper = 100;
     int position = 0;
+    // The wrapper of the program's that set a grid for this control, if one did.
+    CWnd* accessibleOwner = nullptr;
     bool paintPending = false;
     bool erasePending = false;
     bool iconic = false;
