@@ -1,9 +1,10 @@
 // The engine's thread. It touches only its own copy of the position, the searcher (which nobody
-// else touches while the thread runs) and its two flags.
+// else touches while the thread runs) and its stop.
 #include "EngineThread.h"
 
 #include "MoveTime.h"
 #include "Search.h"
+#include "SpecifiedLevel.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -38,16 +39,8 @@ void EngineThread::Start(std::uint64_t ticket, Purpose purpose, const Board& boa
         searcher = std::make_unique<engine::Searcher>();
     engine::Searcher* const running = searcher.get();
     // The side to move as the engine's player.
-    const int mover = purpose == Purpose::Hint ? kPlayer : kCpu;
-    engine::Position position;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            const engine::Bitboard bit = engine::SquareBit(engine::SquareOf(c, r));
-            if (board[c][r] == mover)
-                position.player |= bit;
-            else if (board[c][r] != kEmpty)
-                position.opponent |= bit;
-        }
+    const engine::Position position =
+        engine::FromGameBoard(board, purpose == Purpose::Hint ? kPlayer : kCpu);
     engine::SearchLimits limits;
     limits.depth = m_depth;
     limits.nodes = m_nodes;
@@ -59,7 +52,6 @@ void EngineThread::Start(std::uint64_t ticket, Purpose purpose, const Board& boa
     } else {
         limits.seconds = engine::PlanMoveTime(engine::PlayerClock{}, position.EmptyCount()).budget;
     }
-    m_done = false;
     m_cancelled = false;
     limits.stop = &m_cancelled;
     m_thread = std::thread([this, searcher = running, position, limits, ticket] {
@@ -70,7 +62,6 @@ void EngineThread::Start(std::uint64_t ticket, Purpose purpose, const Board& boa
         // or the search is abandoned: the game never waits for an answer that was lost.
         while (!m_post(ticket, square) && !m_cancelled.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        m_done.store(true);
     });
 }
 

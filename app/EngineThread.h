@@ -35,9 +35,6 @@ public:
     void Requeue(std::uint64_t ticket, int square) override;
     void Forget(bool hints) override;
 
-    // Whether the thread has handed its answer over (or there is none): it ends now.
-    bool Done() const { return m_done.load(); }
-
 private:
     Post m_post;
     // The searches of the computer's moves and of the hints, each made on its first use: what one
@@ -47,6 +44,5 @@ private:
     int m_depth = 0;
     std::uint64_t m_nodes = 0;
     std::thread m_thread;
-    std::atomic<bool> m_done{true};
     std::atomic<bool> m_cancelled{false}; // the search's stop, and the end of posting
 };

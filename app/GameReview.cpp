@@ -4,26 +4,13 @@
 #include "Endgame.h"
 #include "Evaluation.h"
 #include "Search.h"
+#include "SpecifiedLevel.h"
 
 #include <algorithm>
 #include <mutex>
 #include <thread>
 
 namespace {
-
-// The board as the engine sees it, with `side` to move.
-engine::Position PositionFor(const Board& board, int side) {
-    engine::Position position;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            const engine::Bitboard bit = engine::SquareBit(engine::SquareOf(c, r));
-            if (board[c][r] == side)
-                position.player |= bit;
-            else if (board[c][r] != kEmpty)
-                position.opponent |= bit;
-        }
-    return position;
-}
 
 // A score of the search in whole discs, rounded half away from zero.
 int Discs(int score) {
@@ -194,7 +181,7 @@ GameReview ReviewMoves(const Board& start, const std::vector<GameMove>& moves,
     const auto work = [&] {
         Reviewer reviewer(settings, cancel);
         for (int i = next++; i < total && !stopped.load(); i = next++) {
-            if (!reviewer.Review(PositionFor(tasks[i].board, kPlayer), tasks[i].row)) {
+            if (!reviewer.Review(engine::FromGameBoard(tasks[i].board, kPlayer), tasks[i].row)) {
                 stopped = true;
                 return;
             }
@@ -230,7 +217,7 @@ bool ReviewMove(const Board& board, const GameMove& move, MoveReview& row,
         return false;
     row.played = move;
     Reviewer reviewer(settings, cancel);
-    return reviewer.Review(PositionFor(board, move.side), row);
+    return reviewer.Review(engine::FromGameBoard(board, move.side), row);
 }
 
 std::vector<MoveReview> Mistakes(const GameReview& review, int minLoss) {

@@ -27,6 +27,7 @@ const char kFormatComputerMove[] = "Computador jogou %s. Jogador: %d, CPU: %d.";
 const char kFormatTakenBack[] = "Jogada desfeita. Jogador: %d, CPU: %d.";
 const char kFormatReplayed[] = "Jogada refeita. Jogador: %d, CPU: %d.";
 const char kHintPrefix[] = "Dica: ";
+const char kFormatNotPlayed[] = "%s não foi jogada.";
 const char kFormatSetUp[] = "Partida carregada. Jogador: %d, CPU: %d.";
 const char kFormatTryAgain[] = "De volta à jogada %d: tente outra vez. Jogador: %d, CPU: %d.";
 const char kLastMoveSuffix[] = ", última jogada";
@@ -658,6 +659,10 @@ std::string GameSession::AnnouncementText(const Announcement& announcement) cons
     case Announcement::Kind::TryAgain:
         std::snprintf(text, sizeof text, kFormatTryAgain, announcement.moveNumber, discs.player,
                       discs.cpu);
+        return text;
+    case Announcement::Kind::NotPlayed:
+        std::snprintf(text, sizeof text, kFormatNotPlayed,
+                      SquareName(announcement.col, announcement.row).c_str());
         return text;
     }
     return std::string();

@@ -97,6 +97,9 @@ public:
     }
     // Whether the player may move on (col, row) now.
     bool IsPlayerMoveNow(int col, int row) const;
+    // The ticket of the engine's answer the session waits for while the engine thinks; 0 while it
+    // does not. An answer with another ticket is dropped.
+    std::uint64_t AwaitedTicket() const { return m_thinking == Thinking::None ? 0 : m_nTicket; }
 
     // ---- Texts ----
 

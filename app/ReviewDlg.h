@@ -46,6 +46,8 @@ protected:
     bool AccessibleFocusedCell(int* row, int* column) override;
     void AccessibleFocusCell(int row, int column) override;
     void AccessibleInvokeCell(int row, int column) override;
+    // The list's box opens no box of its own: an action taken in is never dropped.
+    void AccessibleInvokeDropped(int, int) override {}
     bool AccessibleGridIsList() override { return true; }
 
     DECLARE_MESSAGE_MAP()

@@ -25,8 +25,6 @@ const char kFormatCpuScore[] = "Pontuação da CPU: %d";
 const char kFormatPlayerScore[] = "Pontuação do Jogador: %d";
 const char kAccessibleBoard[] = "Tabuleiro";
 
-// The engine's answer, posted by its thread: wParam the ticket, lParam the square.
-constexpr UINT kMessageEngineAnswer = WM_APP + 1;
 // The system's pointer of a program busy in the background (IDC_APPSTARTING).
 constexpr UINT kCursorAppStarting = 32650;
 
@@ -393,7 +391,10 @@ void CVorelaDlg::CommandsChanged() {
     UpdateCommandItems();
 }
 
-void CVorelaDlg::BusyChanged(bool) {}
+void CVorelaDlg::BusyChanged(bool) {
+    // The pointer changes now, not at the next mouse move.
+    UpdateCursor();
+}
 
 LRESULT CVorelaDlg::OnEngineAnswer(WPARAM ticket, LPARAM square) {
     m_game.EngineAnswer(static_cast<std::uint64_t>(ticket), static_cast<int>(square));
@@ -477,10 +478,20 @@ void CVorelaDlg::AccessibleFocusCell(int row, int column) {
 }
 
 void CVorelaDlg::AccessibleInvokeCell(int row, int column) {
-    if (!GameState::IsOnBoard(column, row) || m_game.IsInputBlocked())
+    if (!GameState::IsOnBoard(column, row))
         return;
+    // A turn under way that showed no box (a reader's call pumped the queue while it was told
+    // something) takes no input either.
+    if (m_game.IsInputBlocked()) {
+        AccessibleInvokeDropped(row, column);
+        return;
+    }
     AccessibleFocusCell(row, column);
     PlayAt(column, row);
+}
+
+void CVorelaDlg::AccessibleInvokeDropped(int row, int column) {
+    Tell({Announcement::Kind::NotPlayed, column, row}, false);
 }
 
 // ---- Display scale ----

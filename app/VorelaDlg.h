@@ -49,6 +49,9 @@ public:
     // window's open boxes).
     bool AccessibleCellsEnabled() override;
 
+    // The engine's answer, posted by its thread: wParam the ticket, lParam the square.
+    static constexpr UINT kMessageEngineAnswer = WM_APP + 1;
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -83,6 +86,9 @@ protected:
     // Called when a reader acts on a square: the cursor goes there and the square is played, as
     // the space bar plays it.
     void AccessibleInvokeCell(int row, int column) override;
+    // Called when a reader's action on a square came too late to be played: the reader hears
+    // that the square was not played.
+    void AccessibleInvokeDropped(int row, int column) override;
 
     // What the session tells the window.
     void Repaint() override;
@@ -141,7 +147,7 @@ protected:
     void OnCreditos();
     void OnSair();
 
-    // The engine's answer, posted by its thread: wParam the ticket, lParam the square.
+    // Called on kMessageEngineAnswer.
     LRESULT OnEngineAnswer(WPARAM ticket, LPARAM square);
 
     // Called when the mouse pointer moves over the window: while the engine thinks, the pointer of

@@ -13,6 +13,19 @@ void ToGameBoard(const Position& p, Board& board) {
         }
 }
 
+Position FromGameBoard(const Board& board, int side) {
+    Position p;
+    for (int column = 0; column < 8; ++column)
+        for (int row = 0; row < 8; ++row) {
+            const Bitboard bit = SquareBit(SquareOf(column, row));
+            if (board[column][row] == side)
+                p.player |= bit;
+            else if (board[column][row] != kEmpty)
+                p.opponent |= bit;
+        }
+    return p;
+}
+
 Strategy ToGameStrategy(LevelStrategy strategy) {
     return strategy == LevelStrategy::Mobility ? Strategy::Mobility : Strategy::Positional;
 }

@@ -19,5 +19,7 @@ Strategy ToGameStrategy(LevelStrategy strategy);
 
 // The game's board with the side to move as the computer (kCpu) and the other side as the human.
 void ToGameBoard(const Position& p, Board& board);
+// The position on the game's board with `side` (kCpu or kPlayer) to move.
+Position FromGameBoard(const Board& board, int side);
 
 } // namespace engine

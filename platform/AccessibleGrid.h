@@ -31,6 +31,10 @@ public:
     // calls it from the window's message loop, never from inside the reader's request, so the
     // action may open message boxes.
     virtual void AccessibleInvokeCell(int row, int column) = 0;
+    // A reader's action on a cell that the layer had taken in (the cells were enabled then) but
+    // that cannot be done when the window's loop comes to it (a box opened, or the grid said no,
+    // meanwhile): the reader was told it would be done, so the window tells it that it was not.
+    virtual void AccessibleInvokeDropped(int row, int column) = 0;
     // Whether a reader may act on the cells now (no box of the window open, the computer not
     // thinking).
     virtual bool AccessibleCellsEnabled() { return true; }

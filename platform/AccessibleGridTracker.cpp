@@ -58,6 +58,18 @@ bool AccessibleGridTracker::TakeEnabledChange(bool enabled, bool listening) {
     return true;
 }
 
+void AccessibleGridTracker::TakeInvoke(int row, int column, bool windowAllows) {
+    if (!m_grid || row < 0 || row >= m_grid->AccessibleRowCount() || column < 0 ||
+        column >= m_grid->AccessibleColumnCount())
+        return;
+    // Checked again: the reader was answered when it asked, and a box may have opened, or the
+    // grid said no, since.
+    if (CellsEnabled(windowAllows))
+        m_grid->AccessibleInvokeCell(row, column);
+    else
+        m_grid->AccessibleInvokeDropped(row, column);
+}
+
 void AccessibleGridTracker::Announce(const std::string& text, const std::function<bool()>& notify,
                                      const std::function<void()>& liveRegionChanged) {
     if (!m_grid)

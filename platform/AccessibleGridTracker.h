@@ -43,6 +43,12 @@ public:
     // told on return. Never while nobody listens (and what they were told is forgotten then).
     bool TakeEnabledChange(bool enabled, bool listening);
 
+    // A reader's action on the cell at (row, column), which the back end posted to the window when
+    // the reader asked, is taken by the window's message loop now (its own, or a box's): the cell
+    // is acted on if the cells may be acted on now (CellsEnabled(windowAllows)), and the grid
+    // hears that it was dropped if not. A cell outside the grid is no cell: nothing happens.
+    void TakeInvoke(int row, int column, bool windowAllows);
+
     // Tells the readers `text` as the outcome of an action. `notify` raises the system's
     // notification event and answers false where the system has none (missing, or not
     // implemented); the text then becomes the live region's, from then on for every announcement,

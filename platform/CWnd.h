@@ -53,6 +53,11 @@ public:
     // window's message loop dispatches it later. Callable from any thread. A message for a window
     // that no longer exists is dropped.
     static BOOL PostMessageTo(HWND target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Sets the mouse pointer now, as the next mouse move would: if the pointer lies over the
+    // window, the window is asked which to show (WM_SETCURSOR, with the point's hit-test code, as
+    // the system asks it when the mouse moves). For a state that changes the pointer while the
+    // mouse rests.
+    void UpdateCursor();
     // The icon of the task bar and window switching (big) or of the caption (small).
     HICON SetIcon(HICON icon, BOOL bigIcon);
 

@@ -201,14 +201,28 @@ LRESULT SysCommand(CWnd& wnd, UINT id);
 // (VK_CONTROL) are down during the press, for GetKeyState.
 void PressKey(CWnd& wnd, UINT virtualKey, std::initializer_list<UINT> held = {});
 
-// Messages posted to the window (CWnd::PostMessageTo, from any thread): the window's message loop
-// dispatches them when it next looks at its queue, and so does the loop of a message box the
-// window opens. DeliverPosted dispatches those waiting now, in order, and returns how many;
-// WaitForPosted first waits up to `seconds` for one to come. IsPosted waits the same way and
-// only says whether one waits.
-int DeliverPosted(CWnd& wnd);
+// Messages posted to the window: the program's own (CWnd::PostMessageTo, from any thread) and the
+// layer's (a reader's action on a cell, InvokeAccessibleCell), in one queue, in the order they
+// came, as on Windows. The window's message loop dispatches them when it next looks at its queue,
+// and so does the loop of a message box the window opens, once the box shows. DeliverPosted
+// dispatches those waiting now, in order, and returns how many; WaitForPosted first waits up to
+// `seconds` for one to come. IsPosted waits the same way and only says whether one waits (one
+// that `wanted` accepts, if given).
+// DeliverPosted with `most` dispatches no more than that many (one: the loop takes one message,
+// as GetMessage does). Waiting says what waits now, in order, and takes nothing.
+struct Posted {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+int DeliverPosted(CWnd& wnd, int most = -1);
 int WaitForPosted(CWnd& wnd, double seconds);
-bool IsPosted(CWnd& wnd, double seconds);
+bool IsPosted(CWnd& wnd, double seconds,
+              const std::function<bool(const Posted&)>& wanted = nullptr);
+std::vector<Posted> Waiting(CWnd& wnd);
+// The layer's own message for a reader's action on a cell (wParam the row, lParam the column): a
+// number of the range Windows gives registered messages, which no program's own message uses.
+constexpr UINT kReaderInvokeMessage = 0xC100;
 
 // Whether the menu bar's item with the command id is enabled (not greyed), as the user sees it: the
 // menu opens first (WM_INITMENUPOPUP, where the window may set its items). Enabling and greying
@@ -227,6 +241,10 @@ void SetControlText(CWnd& wnd, int id, const std::string& text); // as if the co
 bool IsChecked(CWnd& wnd, UINT commandId);                       // on the menu bar
 void SetIconic(CWnd& wnd, bool iconic);
 void SetClientSize(CWnd& wnd, int width, int height);
+// Whether the mouse pointer lies over the window's client area (it does not, until set): where it
+// does, CWnd::UpdateCursor asks the window for its pointer (WM_SETCURSOR) at once, and what the
+// window sets is recorded (SetCursor; the default processing's own pointer as Default).
+void SetPointerOver(CWnd& wnd, bool over);
 
 // What DoModal's loop gets as input: it calls the driver once after the window has opened and its
 // first repaint was served. If the dialog has not ended when the driver returns (or there is no
@@ -318,13 +336,12 @@ CWnd* AccessibleControl(CWnd& dialog, int id);
 // enabled (UIA_E_ELEMENTNOTENABLED), or the element is gone (UIA_E_ELEMENTNOTAVAILABLE).
 enum class ReaderAnswer { Done, NotEnabled, Gone };
 
-// A reader acts on a cell (Invoke). As on Windows, the request only posts the action to the
-// window: it runs when the window's thread next takes its posted messages, in the window's own
-// loop (ServeReaderRequests) or in the modal loop of a message box, and only if the cells are
-// still enabled then.
+// A reader acts on a cell (Invoke). The answer comes at once: NotEnabled while the cells are not
+// enabled, Gone without a grid or for a cell outside it. As on Windows, a request answered Done
+// only posts the action to the window, behind what is posted already: it runs when the window's
+// thread next takes its posted messages (DeliverPosted, or the modal loop of a message box), if
+// the cells are still enabled then; if they are not, the window is told that it was dropped.
 ReaderAnswer InvokeAccessibleCell(CWnd& wnd, int row, int column);
-// The window's message loop takes what readers posted to it, in order.
-void ServeReaderRequests(CWnd& wnd);
 // A reader moves the focus to a cell, at once, as SetFocus on its element does.
 ReaderAnswer FocusAccessibleCell(CWnd& wnd, int row, int column);
 

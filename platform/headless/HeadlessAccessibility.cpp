@@ -3,14 +3,14 @@
 // answered as the Win32 providers answer them. What to tell is the shared AccessibleGridTracker's.
 //
 // Who owns what: the CWnd owns its AccessibleState; the state holds the grid the window set (in
-// the tracker) and the cells readers invoked that the window has not yet taken. An event is
-// raised from a copy of the state's pointer, so a reader that lets go of the grid from inside the
-// event (Recording().onAccessibleEvent) frees nothing still in use.
+// the tracker). A reader's action on a cell waits in the window's one posted queue, as a message
+// of the layer's own (kReaderInvokeMessage). An event is raised from a copy of the state's
+// pointer, so a reader that lets go of the grid from inside the event
+// (Recording().onAccessibleEvent) frees nothing still in use.
 #include "AccessibleGridTracker.h"
 #include "CWnd.h"
 #include "HeadlessState.h"
 
-#include <deque>
 #include <string>
 #include <utility>
 
@@ -18,11 +18,6 @@ namespace {
 
 bool g_readersListening = false;
 headless::Notifications g_notifications = headless::Notifications::Raised;
-
-struct Cell {
-    int row;
-    int column;
-};
 
 // Records `e` and lets the reader hear it; `e` is a copy, as the reader may record more.
 void Tell(headless::Event e, const HWND__* wnd) {
@@ -44,8 +39,6 @@ headless::Event Told(headless::EventKind kind, std::string text = {}) {
 
 struct CWnd::AccessibleState : AccessibleGridTracker {
     using AccessibleGridTracker::AccessibleGridTracker;
-    // The cells readers invoked, not yet taken by the window's thread.
-    std::deque<Cell> posted;
 
     // Whether the window lets the user act on it: no box of it open (a headless window is never
     // disabled otherwise).
@@ -193,24 +186,30 @@ AccessibleTree ReadAccessibleTree(CWnd& wnd) {
 
 ReaderAnswer InvokeAccessibleCell(CWnd& wnd, int row, int column) {
     const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd);
-    if (!state || !state->Grid())
+    AccessibleGrid* grid = state ? state->Grid() : nullptr;
+    if (!grid || row < 0 || row >= grid->AccessibleRowCount() || column < 0 ||
+        column >= grid->AccessibleColumnCount())
         return ReaderAnswer::Gone;
     if (!state->CellsEnabled(CWnd::AccessibleState::WindowAllows(wnd)))
         return ReaderAnswer::NotEnabled;
-    state->posted.push_back(Cell{row, column});
+    // Taken by the window's loop later, after what was posted before it.
+    CWnd::PostMessageTo(wnd.m_hWnd, kReaderInvokeMessage, static_cast<WPARAM>(row),
+                        static_cast<LPARAM>(column));
     return ReaderAnswer::Done;
 }
 
-void ServeReaderRequests(CWnd& wnd) {
-    const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd);
-    while (state && state->Grid() && !state->posted.empty()) {
-        const Cell cell = state->posted.front();
-        state->posted.pop_front();
-        // Checked again: a box may have opened, or the computer begun to think, since the post.
-        if (state->CellsEnabled(CWnd::AccessibleState::WindowAllows(wnd)))
-            state->Grid()->AccessibleInvokeCell(cell.row, cell.column);
-    }
+namespace detail {
+
+bool HandleAccessibleMessage(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kReaderInvokeMessage)
+        return false;
+    if (const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd))
+        state->TakeInvoke(static_cast<int>(wParam), static_cast<int>(lParam),
+                          CWnd::AccessibleState::WindowAllows(wnd));
+    return true;
 }
+
+} // namespace detail
 
 ReaderAnswer FocusAccessibleCell(CWnd& wnd, int row, int column) {
     const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd);

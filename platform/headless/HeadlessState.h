@@ -51,6 +51,7 @@ struct HWND__ {
     bool erasePending = false;
     bool iconic = false;
     bool focused = true;
+    bool pointerOver = false; // the mouse pointer lies over the client area
     bool ended = false;
     int endCode = -1;
     HICON bigIcon = nullptr;
@@ -98,6 +99,11 @@ HBRUSH__* StockBrush();
 
 // Drops the messages posted to `wnd` and not yet delivered (the window goes).
 void DropPosted(HWND wnd);
+
+// Handles `message` if it is the layer's own for the window's screen readers (a reader's action on
+// a cell, posted when the reader asked), as the Win32 back end's dialog procedure does; false for
+// every other message, which goes through the message maps.
+bool HandleAccessibleMessage(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Bookkeeping of live objects.
 extern int g_openSurfaces;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -41,10 +42,12 @@ struct PostedMessage {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    std::uint64_t number; // in the order of posting, from 1
 };
 std::mutex g_postedLock;
 std::condition_variable g_posted;
 std::deque<PostedMessage> g_postedQueue;
+std::uint64_t g_postedCount = 0;
 
 std::function<void(CDialog&)>& ModalDriver() {
     static std::function<void(CDialog&)> driver;
@@ -169,17 +172,16 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
         if (CWnd* owner = FromHandlePermanent(top))
             headless::ServePaint(*owner);
     MessageBoxOpening();
-    // Its loop dispatches what was posted to the owner, as a message box's loop does.
-    if (HWND__* top = TopLevel(m_hWnd))
-        if (CWnd* owner = FromHandlePermanent(top))
-            headless::DeliverPosted(*owner);
     Event& event = Record(EventKind::MessageBox, m_hWnd);
     event.text = text ? text : "";
     event.caption = caption ? caption : "Error";
     event.flags = type;
     const Event copy = event;
-    // The box's modal loop delivers what readers posted to the window.
-    headless::ServeReaderRequests(*this);
+    // Its loop then dispatches what was posted to the owner, in the order it came, as a message
+    // box's loop does: the engine's answers and the readers' actions alike.
+    if (HWND__* top = TopLevel(m_hWnd))
+        if (CWnd* owner = FromHandlePermanent(top))
+            headless::DeliverPosted(*owner);
     if (headless::Recording().onMessageBox)
         headless::Recording().onMessageBox(copy);
     MessageBoxClosed();
@@ -222,7 +224,7 @@ BOOL CWnd::PostMessageTo(HWND target, UINT message, WPARAM wParam, LPARAM lParam
         return FALSE;
     {
         const std::lock_guard<std::mutex> lock(g_postedLock);
-        g_postedQueue.push_back({target, message, wParam, lParam});
+        g_postedQueue.push_back({target, message, wParam, lParam, ++g_postedCount});
     }
     g_posted.notify_all();
     return TRUE;
@@ -234,6 +236,13 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (CWnd* object = FromHandlePermanent(m_hWnd))
         return headless::Dispatch(*object, message, wParam, lParam);
     return headless::detail::DefaultProcessing(m_hWnd, message, wParam, lParam);
+}
+
+void CWnd::UpdateCursor() {
+    // The headless pointer has no place of its own: it lies over the client area or it does not.
+    if (m_hWnd && m_hWnd->pointerOver)
+        SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd),
+                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
@@ -504,6 +513,9 @@ LRESULT Dispatch(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND hWnd = wnd.m_hWnd;
     if (!hWnd)
         return 0;
+    // What the screen readers posted is the layer's own, as in the Win32 dialog procedure.
+    if (detail::HandleAccessibleMessage(wnd, message, wParam, lParam))
+        return 0;
     LRESULT result = 0;
     if (wnd.OnWndMsg(message, wParam, lParam, &result))
         return result;
@@ -575,30 +587,49 @@ void DropPosted(HWND wnd) {
 
 } // namespace detail
 
-int DeliverPosted(CWnd& wnd) {
-    // Those waiting now; what a handler posts meanwhile waits for the next look at the queue.
-    std::vector<PostedMessage> waiting;
+int DeliverPosted(CWnd& wnd, int most) {
+    // Those waiting now; what a handler posts meanwhile waits for the next look at the queue. Each
+    // is taken out just before it is dispatched, so that a box its handler opens takes the rest,
+    // as a box's loop does on Windows.
+    std::uint64_t last = 0;
     {
         const std::lock_guard<std::mutex> lock(g_postedLock);
-        for (auto it = g_postedQueue.begin(); it != g_postedQueue.end();)
-            if (it->wnd == wnd.m_hWnd) {
-                waiting.push_back(*it);
-                it = g_postedQueue.erase(it);
-            } else {
-                ++it;
-            }
+        last = g_postedCount;
     }
-    for (const PostedMessage& m : waiting)
+    int delivered = 0;
+    while (delivered != most) {
+        PostedMessage m{};
+        {
+            const std::lock_guard<std::mutex> lock(g_postedLock);
+            auto it = g_postedQueue.begin();
+            while (it != g_postedQueue.end() && it->wnd != wnd.m_hWnd)
+                ++it;
+            if (it == g_postedQueue.end() || it->number > last)
+                break;
+            m = *it;
+            g_postedQueue.erase(it);
+        }
         Dispatch(wnd, m.message, m.wParam, m.lParam);
-    return static_cast<int>(waiting.size());
+        ++delivered;
+    }
+    return delivered;
 }
 
-bool IsPosted(CWnd& wnd, double seconds) {
+std::vector<Posted> Waiting(CWnd& wnd) {
+    std::vector<Posted> waiting;
+    const std::lock_guard<std::mutex> lock(g_postedLock);
+    for (const PostedMessage& m : g_postedQueue)
+        if (m.wnd == wnd.m_hWnd)
+            waiting.push_back(Posted{m.message, m.wParam, m.lParam});
+    return waiting;
+}
+
+bool IsPosted(CWnd& wnd, double seconds, const std::function<bool(const Posted&)>& wanted) {
     std::unique_lock<std::mutex> lock(g_postedLock);
     const HWND target = wnd.m_hWnd;
-    return g_posted.wait_for(lock, std::chrono::duration<double>(seconds), [target] {
+    return g_posted.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
         for (const PostedMessage& m : g_postedQueue)
-            if (m.wnd == target)
+            if (m.wnd == target && (!wanted || wanted(Posted{m.message, m.wParam, m.lParam})))
                 return true;
         return false;
     });
@@ -656,6 +687,11 @@ bool IsChecked(CWnd& wnd, UINT commandId) {
         return false;
     const UINT state = menu->GetMenuState(commandId, MF_BYCOMMAND);
     return state != 0xFFFFFFFF && (state & MF_CHECKED);
+}
+
+void SetPointerOver(CWnd& wnd, bool over) {
+    if (wnd.m_hWnd)
+        wnd.m_hWnd->pointerOver = over;
 }
 
 void SetIconic(CWnd& wnd, bool iconic) {

@@ -150,14 +150,23 @@ struct CWnd::AccessibleState : AccessibleGridTracker {
     static void TellEnabled(CWnd& wnd) { wnd.TellAccessibleEnabled(); }
     static void ReleaseOf(CWnd& wnd) { wnd.ReleaseAccessible(); }
 
-    // Whether a reader may act on the cells now: the window is enabled, its dialog (itself, or the
-    // one a control belongs to), found through the layer's handle map, has no message box open,
-    // and the grid agrees.
-    bool CellsEnabledNow() const {
+    // Whether the window lets the user act on it: enabled, and no message box of its dialog (the
+    // window itself, or the one a control belongs to) open.
+    static bool WindowAllows(const CWnd& dialog, HWND window) {
+        return dialog.m_openMessageBoxes == 0 && ::IsWindowEnabled(window);
+    }
+    // Whether the window, its dialog found through the layer's handle map, lets the user act on it
+    // now.
+    bool WindowAllowsNow() const {
         const HWND window = hWnd.load();
         const HWND dialog = window ? ::GetAncestor(window, GA_ROOT) : nullptr;
         const CWnd* wnd = dialog ? CWnd::FromHandlePermanent(dialog) : nullptr;
-        return wnd && CellsEnabled(wnd->m_openMessageBoxes == 0 && ::IsWindowEnabled(window));
+        return wnd && WindowAllows(*wnd, window);
+    }
+    // Whether a reader may act on the cells now: the window lets the user act on it, and the grid
+    // agrees.
+    bool CellsEnabledNow() const {
+        return WindowAllowsNow() && CellsEnabled(true);
     }
 
     // The cell the grid has its focus on, if any.
@@ -984,10 +993,7 @@ bool HandleMessageOf(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM l
         return true;
     }
     // A cell a reader invoked, taken now: by the window's loop, or by a box's that opened since.
-    const int row = static_cast<int>(wParam);
-    const int column = static_cast<int>(lParam);
-    if (state->CellAt(row, column) && state->CellsEnabledNow())
-        state->Grid()->AccessibleInvokeCell(row, column);
+    state->TakeInvoke(static_cast<int>(wParam), static_cast<int>(lParam), state->WindowAllowsNow());
     *result = 0;
     return true;
 }

@@ -159,6 +159,20 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
 }
 
+void CWnd::UpdateCursor() {
+    POINT point;
+    if (!m_hWnd || !::GetCursorPos(&point))
+        return;
+    // The window the pointer lies over, as the system finds it for a mouse move (a label that is
+    // transparent to the mouse gives way to the window under it); only this one or its controls.
+    HWND under = ::WindowFromPoint(point);
+    if (!under || (under != m_hWnd && !::IsChild(m_hWnd, under)))
+        return;
+    const LRESULT hitTest = ::SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+    ::SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                   MAKELPARAM(static_cast<WORD>(hitTest), WM_MOUSEMOVE));
+}
+
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));

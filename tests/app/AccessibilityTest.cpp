@@ -4,6 +4,7 @@
 #include "GameWindowTest.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -292,7 +293,7 @@ TEST_F(Accessibility, AReaderPlaysASquareAsTheSpaceBarDoes) {
     const size_t mark = Mark();
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Done); // row 2, column 3: d3
     EXPECT_EQ(BoardText(), PositionString(kInitial)) << "posted: played when the window takes it";
-    headless::ServeReaderRequests(dlg);
+    headless::DeliverPosted(dlg);
     EXPECT_EQ(dlg.m_game.m_nCursorCol, 3);
     EXPECT_EQ(dlg.m_game.m_nCursorRow, 2);
     EXPECT_TRUE(dlg.m_game.m_bCursorShown);
@@ -307,7 +308,7 @@ TEST_F(Accessibility, AReaderPlaysASquareAsTheSpaceBarDoes) {
     // An occupied square: the same warning as the space bar's.
     boxes.clear();
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 3, 3), ReaderAnswer::Done);
-    headless::ServeReaderRequests(dlg);
+    headless::DeliverPosted(dlg);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kInvalidMove);
 }
@@ -344,7 +345,7 @@ TEST_F(Accessibility, WhileABoxIsOpenTheCellsAreNotEnabled) {
     const size_t mark = Mark();
     ClickSquare(0, 0); // not a legal move: the warning box
     ASSERT_EQ(checked, 1);
-    headless::ServeReaderRequests(dlg);
+    headless::DeliverPosted(dlg);
     EXPECT_EQ(BoardText(), PositionString(kInitial)) << "nothing was played";
     EXPECT_EQ(headless::ReadAccessibleTree(dlg).focused, -1) << "nothing was focused";
     EXPECT_TRUE(headless::ReadAccessibleTree(dlg).enabled) << "enabled again after the box";
@@ -358,23 +359,88 @@ TEST_F(Accessibility, WhileABoxIsOpenTheCellsAreNotEnabled) {
 }
 
 // Two squares invoked quickly: the first opens a box, whose modal loop takes the second. It was
-// posted while the cells were enabled, and is dropped all the same.
+// posted while the cells were enabled, and is dropped all the same; the reader, told it would be
+// done, hears that it was not, while the box is open.
 TEST_F(Accessibility, AnInvokePostedBeforeABoxOpensIsDroppedInTheBox) {
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 3, 3), ReaderAnswer::Done); // d4: occupied
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Done); // d3: legal
-    headless::ServeReaderRequests(dlg);
+    std::vector<std::string> heardInBox;
+    const size_t mark = Mark();
+    whileBoxOpen = [&](const BoxSeen&) {
+        heardInBox = TextsSince(mark, EventKind::AccessibleAnnounce);
+    };
+    headless::DeliverPosted(dlg);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kInvalidMove);
     EXPECT_EQ(BoardText(), PositionString(kInitial)) << "d3 was not played";
-    headless::ServeReaderRequests(dlg);
+    EXPECT_EQ(heardInBox, std::vector<std::string>{"d3 não foi jogada."});
+    headless::DeliverPosted(dlg);
     EXPECT_EQ(BoardText(), PositionString(kInitial)) << "nor later";
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleAnnounce).size(), 1u) << "heard once";
 }
+
+// An invoke that the window took in while the squares could be played, and that cannot be played
+// when the loop comes to it, is heard as not played, whatever stood in its way; one the loop can
+// play is played and says nothing of the kind.
+struct DroppedCase {
+    const char* name;
+    std::function<void(CVorelaDlg&)> inTheWay; // after the invoke of d3 (3, 2)
+    bool played;
+};
+
+void PrintTo(const DroppedCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class DroppedInvoke : public Accessibility, public ::testing::WithParamInterface<DroppedCase> {};
+
+const DroppedCase kDroppedCases[] = {
+    {"NothingInTheWay", [](CVorelaDlg&) {}, true},
+    // Mestre: a move of the player's comes first, and the engine thinks about its answer.
+    {"TheEngineThinks",
+     [](CVorelaDlg& d) {
+         d.SetMestreLimits(2, 0);
+         headless::Command(d, ID_MESTRE);
+         ClickSquareOf(d, 2, 3); // c4
+     },
+     false},
+    // A turn that shows no box: a reader's call while the turn tells it what changed lets the
+    // window's messages through (as an out-of-process client's call may on Windows).
+    {"ATurnAsksTheReader",
+     [](CVorelaDlg& d) {
+         Recording().onAccessibleEvent = [&d](const Event& e) {
+             if (e.kind == EventKind::AccessibleNameChange) {
+                 Recording().onAccessibleEvent = nullptr;
+                 headless::DeliverPosted(d);
+             }
+         };
+         ClickSquareOf(d, 2, 3); // c4
+     },
+     false},
+};
+
+TEST_P(DroppedInvoke, IsHeardAsNotPlayed) {
+    const DroppedCase& k = GetParam();
+    const size_t mark = Mark();
+    ASSERT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), ReaderAnswer::Done); // d3
+    k.inTheWay(dlg);
+    headless::DeliverPosted(dlg);
+    const std::vector<std::string> heard = TextsSince(mark, EventKind::AccessibleAnnounce);
+    const bool heardNotPlayed =
+        std::find(heard.begin(), heard.end(), "d3 não foi jogada.") != heard.end();
+    EXPECT_EQ(heardNotPlayed, !k.played) << k.name;
+    EXPECT_EQ(dlg.m_game.m_board[3][2] == kPlayer, k.played) << k.name << "\n" << BoardText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessibility, DroppedInvoke, ::testing::ValuesIn(kDroppedCases),
+                         RowName());
 
 // A grid of four cells that says whether it may be acted on, and counts what readers did.
 class SwitchedGrid : public AccessibleGrid {
 public:
     bool enabled = true;
     int invoked = 0;
+    int dropped = 0;
     int focused = 0;
 
     CString AccessibleGridName() override { return "Grade"; }
@@ -388,6 +454,7 @@ public:
     bool AccessibleFocusedCell(int*, int*) override { return false; }
     void AccessibleFocusCell(int, int) override { ++focused; }
     void AccessibleInvokeCell(int, int) override { ++invoked; }
+    void AccessibleInvokeDropped(int, int) override { ++dropped; }
     bool AccessibleCellsEnabled() override { return enabled; }
 };
 
@@ -398,8 +465,10 @@ TEST_F(Accessibility, TheGridSaysWhenItsCellsAreNotEnabled) {
     dlg.SetAccessibleGrid(&grid);
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 0, 1), ReaderAnswer::Done);
     grid.enabled = false;
-    headless::ServeReaderRequests(dlg);
+    headless::DeliverPosted(dlg);
     EXPECT_EQ(grid.invoked, 0) << "posted while enabled, taken while not";
+    EXPECT_EQ(grid.dropped, 1) << "the grid hears it was dropped";
+    EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 2, 0), ReaderAnswer::Gone) << "no such cell";
     EXPECT_EQ(headless::InvokeAccessibleCell(dlg, 0, 1), ReaderAnswer::NotEnabled);
     EXPECT_EQ(headless::FocusAccessibleCell(dlg, 0, 1), ReaderAnswer::NotEnabled);
     EXPECT_EQ(grid.focused, 0);
@@ -528,8 +597,8 @@ TEST_P(ComputerMoveSpoken, ThroughANotificationOrALiveRegion) {
     EXPECT_EQ(headless::ReadAccessibleTree(window).liveRegion, k.liveRegionFromTheStart);
     EXPECT_EQ(headless::ReadAccessibleTree(window).liveRegionText, "");
     const size_t mark = Mark();
-    headless::Click(window, 25 + 30 * 2, 25 + 30 * 3); // c4
-    headless::Command(window, ID_COMPUTADOR);          // the computer opens a new game
+    ClickSquareOf(window, 2, 3);              // c4
+    headless::Command(window, ID_COMPUTADOR); // the computer opens a new game
     std::vector<std::string> spoken;
     for (const Event& e : Since(mark))
         if (e.kind == EventKind::AccessibleAnnounce || e.kind == EventKind::AccessibleLiveRegion) {
@@ -564,7 +633,7 @@ TEST(AccessibilityWithoutReader, TheTurnFlowIsTheSameAndNothingIsTold) {
             const std::vector<int> legal = LegalSquares(rules, dlg.m_game.m_board, kPlayer);
             if (legal.empty())
                 break;
-            headless::Click(dlg, 25 + 30 * (legal[0] / 8), 25 + 30 * (legal[0] % 8));
+            ClickSquareOf(dlg, legal[0] / 8, legal[0] % 8);
             headless::ServePaint(dlg);
         }
         headless::Command(dlg, ID_COMPUTADOR);

@@ -13,11 +13,12 @@
 
 namespace {
 
-// Waits until the engine's thread has handed its answer over; false after 30 seconds.
-bool AwaitDone(const EngineThread& engine) {
-    for (int i = 0; i < 3000 && !engine.Done(); ++i)
+// Waits until `done` says so, as a window waits for the engine's answer in its queue; false after
+// 30 seconds.
+template <typename Done> bool AwaitPost(Done done) {
+    for (int i = 0; i < 3000 && !done(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return engine.Done();
+    return done();
 }
 
 TEST(EngineThread, AnAnswerTheQueueRefusesIsPostedAgain) {
@@ -33,7 +34,7 @@ TEST(EngineThread, AnAnswerTheQueueRefusesIsPostedAgain) {
     Board board;
     LoadPosition(board, kInitial);
     engine.Start(1, EngineThinker::Purpose::Move, board);
-    ASSERT_TRUE(AwaitDone(engine));
+    ASSERT_TRUE(AwaitPost([&] { return taken.load() != -2; }));
     engine.Cancel();
     EXPECT_EQ(tries.load(), 3);
     EXPECT_GE(taken.load(), 0);
@@ -53,21 +54,31 @@ TEST(EngineThread, AStartWhileAThreadIsThereStopsThatOneFirst) {
     LoadPosition(board, kInitial);
     engine.Start(1, EngineThinker::Purpose::Move, board);
     engine.Start(2, EngineThinker::Purpose::Hint, board);
-    ASSERT_TRUE(AwaitDone(engine));
+    ASSERT_TRUE(AwaitPost([&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        return !tickets.empty() && tickets.back() == 2u;
+    })) << "the second search answers last";
     engine.Cancel();
-    ASSERT_FALSE(tickets.empty());
-    EXPECT_EQ(tickets.back(), 2u) << "the second search answers last";
+    EXPECT_LE(tickets.size(), 2u) << "each search answers once";
 }
 
-// A search abandoned while the queue refuses its answer ends: nothing waits on a closed window.
+// A search abandoned while the queue refuses its answer ends: Cancel returns, and nothing is
+// posted after it, so nothing waits on a closed window.
 TEST(EngineThread, CancelEndsAThreadWhoseAnswerIsRefused) {
-    EngineThread engine([](std::uint64_t, int) { return false; });
+    std::atomic<int> tries{0};
+    EngineThread engine([&](std::uint64_t, int) {
+        ++tries;
+        return false;
+    });
     engine.SetLimits(2, 0);
     Board board;
     LoadPosition(board, kInitial);
     engine.Start(1, EngineThinker::Purpose::Move, board);
+    ASSERT_TRUE(AwaitPost([&] { return tries.load() > 0; })) << "the answer is offered";
     engine.Cancel();
-    EXPECT_TRUE(engine.Done());
+    const int offered = tries.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(tries.load(), offered) << "posted after the cancel";
 }
 
 } // namespace

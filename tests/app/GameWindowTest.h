@@ -62,6 +62,11 @@ inline std::string ShownPosition(const std::vector<Event>& events, size_t end) {
     return rows;
 }
 
+// A click in the middle of square (c, r) of `window`.
+inline void ClickSquareOf(CVorelaDlg& window, int c, int r) {
+    headless::Click(window, 25 + 30 * c, 25 + 30 * r);
+}
+
 // A message box as the user met it.
 struct BoxSeen {
     std::string text;
@@ -137,7 +142,7 @@ protected:
 
     // A click in the middle of square (c, r), or of the square named as Reversi players write it
     // ("c4").
-    void ClickSquare(int c, int r) { headless::Click(dlg, 25 + 30 * c, 25 + 30 * r); }
+    void ClickSquare(int c, int r) { ClickSquareOf(dlg, c, r); }
     void ClickSquare(const std::string& name) { ClickSquare(name[0] - 'a', name[1] - '1'); }
     // A click on the player's first legal square, column by column; false if there is none.
     bool ClickFirstLegalSquare() {
@@ -198,17 +203,20 @@ protected:
         return names;
     }
 
-    // The record that an input may not change.
+    // The record that an input may not change: the game, the cursor and the settings.
     struct Seen {
         std::string board;
         int turn;
         bool over;
         int cursorCol, cursorRow;
         bool cursorShown;
+        int depth;
+        bool mestre, mobility;
         bool operator==(const Seen& o) const {
             return board == o.board && turn == o.turn && over == o.over &&
                    cursorCol == o.cursorCol && cursorRow == o.cursorRow &&
-                   cursorShown == o.cursorShown;
+                   cursorShown == o.cursorShown && depth == o.depth && mestre == o.mestre &&
+                   mobility == o.mobility;
         }
     };
     Seen Look() const {
@@ -217,7 +225,10 @@ protected:
                 dlg.m_game.m_bGameOver,
                 dlg.m_game.m_nCursorCol,
                 dlg.m_game.m_nCursorRow,
-                dlg.m_game.m_bCursorShown};
+                dlg.m_game.m_bCursorShown,
+                dlg.m_game.m_nMaxDepth,
+                dlg.m_game.m_bMestre,
+                dlg.m_game.m_bMobility};
     }
 
     CVorelaDlg dlg;

@@ -110,7 +110,7 @@ struct InputCase {
 // Every way a player acts on the board, aimed at f5 (5, 4), a legal square after c4 and its answer
 // in most games, or at the cursor's square.
 const InputCase kBoardInputs[] = {
-    {"Click", [](CVorelaDlg& d) { headless::Click(d, 25 + 150, 25 + 120); }},
+    {"Click", [](CVorelaDlg& d) { ClickSquareOf(d, 5, 4); }},
     {"SpaceBar", [](CVorelaDlg& d) { headless::PressKey(d, VK_SPACE); }},
     {"BoardKey", [](CVorelaDlg& d) { headless::PressKey(d, VK_DOWN); }},
     {"Hint", [](CVorelaDlg& d) { headless::PressKey(d, 'H'); }},
@@ -156,6 +156,62 @@ TEST_F(Mestre, WhileTheEngineThinksTheBoardIgnoresInputAndThePointerIsBusy) {
     mark = Mark();
     headless::Dispatch(dlg, WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_TRUE(Since(mark, EventKind::SetCursor).empty()) << "the system's own pointer again";
+}
+
+// The pointer changes as the engine starts and stops thinking, not at the next mouse move: where
+// the pointer lies over the window, the window is asked for it at once (the busy one while the
+// engine thinks, the system's own after), and where it does not, it is not asked.
+TEST_F(Mestre, TheBusyPointerComesAndGoesAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(CVorelaDlg&)> think;
+        bool pointerOver;
+    };
+    const Case cases[] = {
+        {"Mestre's move", [](CVorelaDlg& d) { ClickSquareOf(d, 2, 3); }, true},
+        {"a hint", [](CVorelaDlg& d) { headless::PressKey(d, 'H'); }, true},
+        {"a hint, the pointer elsewhere", [](CVorelaDlg& d) { headless::PressKey(d, 'H'); }, false},
+    };
+    headless::Command(dlg, ID_MESTRE);
+    for (const Case& k : cases) {
+        headless::SetPointerOver(dlg, k.pointerOver);
+        size_t mark = Mark();
+        k.think(dlg);
+        ASSERT_NE(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None) << k.name;
+        const std::vector<Event> busy = Since(mark, EventKind::SetCursor);
+        ASSERT_EQ(busy.size(), k.pointerOver ? 1u : 0u) << k.name << ": the busy pointer";
+        if (k.pointerOver) {
+            EXPECT_EQ(busy[0].id, 32650u) << k.name << ": IDC_APPSTARTING";
+        }
+
+        mark = Mark();
+        AwaitEngine();
+        size_t asked = 0;
+        for (const Event& e : Since(mark, EventKind::Default))
+            asked += e.id == static_cast<UINT>(WM_SETCURSOR);
+        EXPECT_EQ(asked, k.pointerOver ? 1u : 0u) << k.name << ": the system's own pointer again";
+        EXPECT_TRUE(Since(mark, EventKind::SetCursor).empty()) << k.name;
+    }
+}
+
+// One queue, as on Windows: a reader's action posted before the engine's answer is taken before
+// it, while the engine still thinks (so it is dropped, and heard as not played), and the answer
+// after it.
+TEST_F(Mestre, AReadersActionAndTheEnginesAnswerAreTakenInTheOrderTheyCame) {
+    ListenAsReader();
+    const size_t mark = Mark();
+    ASSERT_EQ(headless::InvokeAccessibleCell(dlg, 2, 3), headless::ReaderAnswer::Done); // d3
+    headless::PressKey(dlg, 'H');
+    ASSERT_TRUE(headless::IsPosted(dlg, 30, [](const headless::Posted& m) {
+        return m.message == CVorelaDlg::kMessageEngineAnswer;
+    })) << "the hint's answer";
+    EXPECT_EQ(headless::DeliverPosted(dlg), 2) << "the reader's action and the answer";
+    EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None);
+    EXPECT_EQ(BoardText(), PositionString(kInitial)) << "d3 was not played";
+    const std::vector<std::string> heard = TextsSince(mark, EventKind::AccessibleAnnounce);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "d3 não foi jogada.");
+    EXPECT_EQ(heard[1].rfind("Dica: ", 0), 0u) << heard[1];
 }
 
 struct NewGameCase {

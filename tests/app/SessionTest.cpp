@@ -57,7 +57,7 @@ public:
     std::vector<Request> started;
     int cancels = 0;
     std::vector<std::pair<std::uint64_t, int>> requeued;
-    int forgets = 0;
+    std::vector<bool> forgot; // each Forget, with whether the hints' memory went too
 
     void Start(std::uint64_t ticket, Purpose purpose, const Board&) override {
         started.push_back({ticket, purpose});
@@ -66,7 +66,7 @@ public:
     void Requeue(std::uint64_t ticket, int square) override {
         requeued.push_back({ticket, square});
     }
-    void Forget(bool) override { ++forgets; }
+    void Forget(bool hints) override { forgot.push_back(hints); }
 };
 
 int Square(int col, int row) {
@@ -270,6 +270,20 @@ TEST(Session, TakeBackAndReplayKeepWhetherTheCursorShows) {
             focus += t == "focus";
         EXPECT_EQ(focus, 2) << "one focus each";
     }
+}
+
+// What the engine forgets: a take-back the memory of Mestre's moves alone, so that under a depth
+// or node budget its moves follow from the game's moves whatever was taken back (the hints keep
+// theirs); a new game everything.
+TEST(Session, ATakeBackForgetsTheMovesSearchAndANewGameBothSearches) {
+    Game g;
+    g.PlayAtMestre(2, 3);
+    g.session.EngineAnswer(g.engine.started.back().ticket, Square(2, 4));
+    g.session.TakeBack();
+    EXPECT_EQ(g.engine.forgot, std::vector<bool>{false}) << "take-back";
+    g.engine.forgot.clear();
+    g.session.NewGame(kPlayer);
+    EXPECT_EQ(g.engine.forgot, std::vector<bool>{true}) << "new game";
 }
 
 // What may be done now: nothing starts during a turn in progress (a box of the window's own), and

@@ -1,6 +1,6 @@
 // No turn inside a turn: while a box of the game is open, every input that reaches the window from
-// the box's message loop (a click, the board keys, the commands' keys, a reader's action) leaves
-// the game as it is and opens no box.
+// the box's message loop (a click, the board keys, the commands' keys, a reader's action, a menu
+// command) leaves the game and the settings as they are and opens no box.
 #include "GameWindowTest.h"
 
 #include <functional>
@@ -25,36 +25,34 @@ struct InputCase {
     std::function<void(CVorelaDlg&, int col, int row)> send;
 };
 
-void ClickAt(CVorelaDlg& d, int c, int r) {
-    headless::Click(d, 25 + 30 * c, 25 + 30 * r);
-}
-
 const BoxCase kBoxes[] = {
-    {"InvalidMove", kInitial, false, [](CVorelaDlg& d) { ClickAt(d, 0, 0); }, kInvalidMove, 2, 3},
-    {"ComputerPasses", kComputerPasses, false, [](CVorelaDlg& d) { ClickAt(d, 3, 0); }, kCpuPasses,
-     2, 7},
-    {"PlayerPasses", kPlayerPassesThreeTimes, false, [](CVorelaDlg& d) { ClickAt(d, 6, 7); },
+    {"InvalidMove", kInitial, false, [](CVorelaDlg& d) { ClickSquareOf(d, 0, 0); }, kInvalidMove, 2,
+     3},
+    {"ComputerPasses", kComputerPasses, false, [](CVorelaDlg& d) { ClickSquareOf(d, 3, 0); },
+     kCpuPasses, 2, 7},
+    {"PlayerPasses", kPlayerPassesThreeTimes, false, [](CVorelaDlg& d) { ClickSquareOf(d, 6, 7); },
      kPlayerPasses, 0, 0},
-    {"GameEnd", kLastBlueDisc, false, [](CVorelaDlg& d) { ClickAt(d, 3, 0); }, kGameEnd, 5, 5},
-    {"GameAlreadyOver", kInitial, true, [](CVorelaDlg& d) { ClickAt(d, 2, 3); }, kGameAlreadyOver,
-     2, 3},
+    {"GameEnd", kLastBlueDisc, false, [](CVorelaDlg& d) { ClickSquareOf(d, 3, 0); }, kGameEnd, 5,
+     5},
+    {"GameAlreadyOver", kInitial, true, [](CVorelaDlg& d) { ClickSquareOf(d, 2, 3); },
+     kGameAlreadyOver, 2, 3},
     // A move first, so that a take-back would have something to take back.
     {"Credits", kInitial, false,
      [](CVorelaDlg& d) {
-         ClickAt(d, 2, 3);
+         ClickSquareOf(d, 2, 3);
          headless::Command(d, ID_CREDITOS);
      },
      "Créditos", 2, 2},
     {"About", kInitial, false,
      [](CVorelaDlg& d) {
-         ClickAt(d, 2, 3);
+         ClickSquareOf(d, 2, 3);
          headless::SysCommand(d, IDM_ABOUTBOX);
      },
      "Vorela", 2, 2},
 };
 
 const InputCase kInputs[] = {
-    {"Click", [](CVorelaDlg& d, int c, int r) { ClickAt(d, c, r); }},
+    {"Click", [](CVorelaDlg& d, int c, int r) { ClickSquareOf(d, c, r); }},
     {"SpaceBar", [](CVorelaDlg& d, int, int) { headless::PressKey(d, VK_SPACE); }},
     {"BoardKey", [](CVorelaDlg& d, int, int) { headless::PressKey(d, VK_RIGHT); }},
     {"Hint", [](CVorelaDlg& d, int, int) { headless::PressKey(d, 'H'); }},
@@ -62,6 +60,13 @@ const InputCase kInputs[] = {
     {"Replay", [](CVorelaDlg& d, int, int) { headless::PressKey(d, 'Y', {VK_CONTROL}); }},
     {"ReaderInvoke", [](CVorelaDlg& d, int c, int r) { headless::InvokeAccessibleCell(d, r, c); }},
     {"ReaderFocus", [](CVorelaDlg& d, int c, int r) { headless::FocusAccessibleCell(d, r, c); }},
+    // The menu's commands, as the system would never send them while a box is open (the window
+    // is disabled), but a stray or a posted one could.
+    {"NewGame", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_JOGADOR); }},
+    {"ComputerFirst", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_COMPUTADOR); }},
+    {"Level", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_DIFICIL); }},
+    {"Mestre", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_MESTRE); }},
+    {"Strategy", [](CVorelaDlg& d, int, int) { headless::Command(d, ID_MOBILIDADE); }},
 };
 
 class TurnGuard : public GameWindowTest,

@@ -73,6 +73,30 @@ TEST(EngineMoves, AgreeWithTheGameRulesOverRandomGames) {
     EXPECT_GT(positions, 15000);
 }
 
+// The game's board and the engine's position are one board: out and back, with either side to move.
+TEST(EngineMoves, TheGamesBoardAndThePositionConvertBothWays) {
+    std::mt19937 random(31);
+    for (int game = 0; game < 50; ++game) {
+        Position p = StartPosition();
+        while (!IsGameOver(p)) {
+            Board board;
+            ToGameBoard(p, board);
+            const Position computer = FromGameBoard(board, kCpu);
+            const Position player = FromGameBoard(board, kPlayer);
+            ASSERT_TRUE(computer.player == p.player && computer.opponent == p.opponent)
+                << "game " << game << "\n"
+                << BoardText(p, true);
+            ASSERT_TRUE(player.player == p.opponent && player.opponent == p.player)
+                << "game " << game << "\n"
+                << BoardText(p, true);
+            std::vector<int> squares;
+            for (Bitboard m = LegalMoves(p); m;)
+                squares.push_back(PopSquare(m));
+            p = squares.empty() ? PassMove(p) : PlayMove(p, squares[random() % squares.size()]);
+        }
+    }
+}
+
 TEST(EngineMoves, FinalScoreGivesTheEmptySquaresToTheWinner) {
     struct Case {
         const char* name;

@@ -11,7 +11,8 @@ namespace {
 // Shares in ten thousand. A game is interrupted by a new game or by the dialog's end about once
 // in 180 inputs, by when some 100 clicks have gone to legal squares: most games are played out.
 // About a quarter of the time the level is Mestre, whose engine answers a move only when the loop
-// delivers its answer (EngineAnswer): the inputs in between come while it thinks.
+// takes its answer (TakePosted): the inputs in between come while it thinks. A reader's action
+// waits in the same queue.
 struct Share {
     InputKind kind;
     int share;
@@ -27,7 +28,7 @@ constexpr Share kShares[] = {
     {InputKind::Escape, 5},           {InputKind::CloseBox, 5},
     {InputKind::Mestre, 100},         {InputKind::Hint, 80},
     {InputKind::TakeBack, 150},       {InputKind::Replay, 400},
-    {InputKind::EngineAnswer, 800},
+    {InputKind::TakePosted, 650},     {InputKind::ReaderInvoke, 150},
 };
 
 constexpr int TotalShares() {
@@ -106,6 +107,9 @@ Input DecodeInput(ByteStream& bytes) {
     case InputKind::StraySysCommand:
         input.a = static_cast<int>(bytes.Uint16());
         break;
+    case InputKind::ReaderInvoke:
+        input.a = bytes.Byte() % 64;
+        break;
     default:
         break;
     }
@@ -114,10 +118,10 @@ Input DecodeInput(ByteStream& bytes) {
 
 std::string Describe(const Input& input) {
     static const char* const kNames[] = {
-        "LegalClick",      "SquareClick", "PointClick",  "EdgeClick", "Repaint", "Idle",
-        "Level",           "Strategy",    "NewGame",     "Credits",   "About",   "StrayCommand",
-        "StraySysCommand", "Enter",       "Escape",      "CloseBox",  "Mestre",  "Hint",
-        "TakeBack",        "Replay",      "EngineAnswer"};
+        "LegalClick",      "SquareClick", "PointClick", "EdgeClick",   "Repaint", "Idle",
+        "Level",           "Strategy",    "NewGame",    "Credits",     "About",   "StrayCommand",
+        "StraySysCommand", "Enter",       "Escape",     "CloseBox",    "Mestre",  "Hint",
+        "TakeBack",        "Replay",      "TakePosted", "ReaderInvoke"};
     char text[96];
     std::snprintf(text, sizeof text, "%s(%d, %d, %d)%s", kNames[static_cast<int>(input.kind)],
                   input.a, input.b, input.c, input.idleAfter ? "" : " no idle");

@@ -1,7 +1,8 @@
 // One thing the person can do to the game window, as the soak and the fuzzer generate it from
 // bytes: clicks anywhere, the menu commands but "&Sair" and their keys, the system menu, the
-// dialog's keys, stray commands, the repaints the system asks for, and the engine's answer reaching
-// the window's loop. Most clicks land on a legal square, so that games get played to their end.
+// dialog's keys, stray commands, the repaints the system asks for, a screen reader's actions on
+// the squares, and the window's loop taking what was posted to it (the engine's answers, the
+// reader's actions). Most clicks land on a legal square, so that games get played to their end.
 #pragma once
 
 #include "ByteStream.h"
@@ -30,8 +31,9 @@ enum class InputKind {
     Hint,         // a: 0 "D&ica", 1 the key H
     TakeBack,     // a: 0 "&Desfazer jogada", 1 Ctrl+Z
     Replay,       // a: 0 "&Refazer jogada", 1 Ctrl+Y
-    EngineAnswer, // the loop delivers what the engine's thread posted (its move or hint), if it
-                  // thinks
+    TakePosted,   // the window's loop takes the first message posted to it: the engine's
+                  // answer (its move or hint, or one that came too late), or a reader's action
+    ReaderInvoke, // a screen reader acts on square a (8 * column + row): posted, taken later
 };
 
 struct Input {

@@ -50,10 +50,13 @@ long RunInputs(long count, std::uint64_t seed) {
     std::printf("inputs %ld\nclicks %ld\nmoves that stood %ld\ngames started %ld\n"
                 "games finished %ld\ndialog ends (reopened) %ld\nmessage boxes %ld\npaints %ld\n"
                 "Mestre's moves %ld, hints %ld, inputs while the engine thought %ld\n"
-                "take-backs %ld, replays %ld\ninvariant failures %ld\ntime %.1f s\n",
+                "take-backs %ld, replays %ld\n"
+                "a reader's actions %ld: played %ld, dropped and heard %ld\n"
+                "invariant failures %ld\ntime %.1f s\n",
                 f.inputs, f.clicks, f.movesStood, f.gamesStarted, f.gamesFinished, f.dialogEnds,
                 f.boxes, f.paints, f.engineMoves, f.hints, f.inputsThinking, f.takenBack,
-                f.replayed, f.failures, SecondsSince(start));
+                f.replayed, f.readerActions, f.readerMoves, f.readerDropped, f.failures,
+                SecondsSince(start));
     PrintFailures(soak);
     return f.failures;
 }

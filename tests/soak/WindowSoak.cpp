@@ -16,14 +16,6 @@ using Thinking = CVorelaDlg::Thinking;
 
 namespace {
 
-// The game window as the soak opens it: it tells when the engine's thread has posted its answer,
-// so that the soak delivers the answer where its stream says (EngineAnswer), the same on every
-// run, however fast the thread.
-class SoakDialog : public CVorelaDlg {
-public:
-    bool EngineDone() const { return m_engine.Done(); }
-};
-
 // Mestre's search in the soak: two plies, exact and quick, so that a run can play thousands of its
 // moves.
 constexpr int kMestreDepth = 2;
@@ -39,6 +31,8 @@ const char kTextPlayerPasses[] = "Você não tem jogadas e passa a vez.";
 const char kTextGameEnd[] = "Fim do Jogo!";
 const char kFormatCpuScore[] = "Pontuação da CPU: %d";
 const char kFormatPlayerScore[] = "Pontuação do Jogador: %d";
+// The end of what a reader hears of an action on a square that was dropped.
+const char kTextNotPlayed[] = " não foi jogada.";
 
 // The turn flow's boxes and their captions.
 struct TurnBox {
@@ -127,7 +121,8 @@ void WindowSoak::OpenWindow() {
     m_occupied = 0;
     m_readerListening = m_windowsOpened++ % 2 == 0;
     headless::SetReadersListening(m_readerListening);
-    m_dlg = std::make_unique<SoakDialog>();
+    m_dlg = std::make_unique<CVorelaDlg>();
+    m_actionsWaiting = 0;
     m_dlg->SetMestreLimits(kMestreDepth, 0);
     if (!headless::Open(*m_dlg)) {
         std::fprintf(stderr, "window soak: the game window did not open\n");
@@ -180,6 +175,7 @@ WindowSoak::Record WindowSoak::Take() const {
     r.depth = m_dlg->m_game.m_nMaxDepth;
     r.mestre = m_dlg->m_game.m_bMestre;
     r.thinking = m_dlg->m_game.m_thinking;
+    r.awaited = m_dlg->m_game.AwaitedTicket();
     return r;
 }
 
@@ -214,6 +210,10 @@ void WindowSoak::Apply(const Input& input) {
     ++m_figures.inputs;
     m_boxes.clear();
     m_repaintRequested = false;
+    m_actionTakenIn = false;
+    m_actionPlayed = false;
+    m_notPlayedHeard = 0;
+    m_taken.reset();
     const Record before = Take();
     CVorelaDlg& dlg = *m_dlg;
     if (before.thinking != Thinking::None)
@@ -306,12 +306,27 @@ void WindowSoak::Apply(const Input& input) {
         else
             headless::Command(dlg, ID_REFAZER);
         break;
-    case InputKind::EngineAnswer:
-        if (dlg.m_game.m_thinking != Thinking::None)
-            headless::WaitForPosted(dlg, 60.0);
-        else
-            headless::DeliverPosted(dlg);
+    case InputKind::TakePosted: {
+        // The answer the session waits for was posted after the input that asked for it.
+        const std::vector<headless::Posted> waiting = headless::Waiting(dlg);
+        if (!waiting.empty()) {
+            m_taken = waiting.front();
+            headless::DeliverPosted(dlg, 1);
+        }
         break;
+    }
+    case InputKind::ReaderInvoke: {
+        const headless::ReaderAnswer answer =
+            headless::InvokeAccessibleCell(dlg, input.a % 8, input.a / 8 % 8);
+        const bool mayAct = before.thinking == Thinking::None;
+        if (answer != (mayAct ? headless::ReaderAnswer::Done : headless::ReaderAnswer::NotEnabled))
+            Fail("a reader's action on a square was not answered done while the squares may be "
+                 "played, and not enabled while the engine thinks");
+        m_actionTakenIn = answer == headless::ReaderAnswer::Done;
+        if (m_actionTakenIn)
+            ++m_figures.readerActions;
+        break;
+    }
     }
     ScanRecording();
     // The discs of a dropped game, or of the turns taken back, may go.
@@ -324,6 +339,7 @@ void WindowSoak::Apply(const Input& input) {
     }
     WaitForEngine();
     CheckInput(done, before);
+    CheckReaderActions();
 
     if (input.idleAfter)
         headless::ServePaint(dlg);
@@ -346,17 +362,74 @@ void WindowSoak::Click(int x, int y, const Record& before) {
     CheckClick(SquareOf(x), SquareOf(y), before);
 }
 
-// Until the engine's thread, if it thinks, has posted its answer (which waits in the queue).
+// Until the engine's answer that the session waits for has been posted (it waits in the window's
+// queue), so that the stream says where the loop takes it, behind what was posted before, the
+// same on every run however fast the thread. A session that says it thinks where no request can
+// stand behind it (about the computer's move on the player's turn, or a hint on the computer's)
+// is the record's fault, which CheckRecord names: nothing is waited for then.
 void WindowSoak::WaitForEngine() {
-    const SoakDialog& dlg = static_cast<const SoakDialog&>(*m_dlg);
-    const auto start = std::chrono::steady_clock::now();
-    while (dlg.m_game.m_thinking != Thinking::None && !dlg.EngineDone()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
-            Fail("the engine did not answer within a minute");
+    const GameSession& game = m_dlg->m_game;
+    const std::uint64_t ticket = game.AwaitedTicket();
+    if (ticket == 0 || game.m_nTurn != (game.m_thinking == Thinking::Hint ? kPlayer : kCpu))
+        return;
+    const bool posted = headless::IsPosted(*m_dlg, 60.0, [ticket](const headless::Posted& m) {
+        return m.message == CVorelaDlg::kMessageEngineAnswer && m.wParam == ticket;
+    });
+    if (!posted)
+        Fail("the engine did not answer within a minute");
+}
+
+long WindowSoak::ReaderActionsWaiting() {
+    long waiting = 0;
+    for (const headless::Posted& m : headless::Waiting(*m_dlg))
+        waiting += m.message == headless::kReaderInvokeMessage;
+    return waiting;
+}
+
+// What the loop's taking of one posted message must have done: the engine's answer, the one the
+// session waits for, what CheckEngineAnswer says; a reader's action, what a click on its square
+// does, with the cursor shown there, or nothing while the engine thinks (it is heard as not
+// played: CheckReaderActions); a late answer, or nothing taken, nothing.
+void WindowSoak::CheckTaken(const headless::Posted* taken, const Record& before) {
+    const std::size_t n = m_boxes.size();
+    if (taken && taken->message == headless::kReaderInvokeMessage) {
+        const int row = static_cast<int>(taken->wParam);
+        const int col = static_cast<int>(taken->lParam);
+        if (before.thinking != Thinking::None) {
+            if (n != 0 || !SameGame(before) || m_dlg->m_game.m_thinking != before.thinking)
+                Fail("a reader's action taken while the engine thinks changed the game or showed "
+                     "a box");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        m_actionPlayed = true;
+        ++m_figures.readerMoves;
+        CheckClick(col, row, before);
+        const GameSession& game = m_dlg->m_game;
+        if (!game.m_bCursorShown || game.m_nCursorCol != col || game.m_nCursorRow != row)
+            Fail("a reader's action did not leave the cursor shown on its square");
+        return;
     }
+    if (taken && taken->message == CVorelaDlg::kMessageEngineAnswer && before.awaited != 0 &&
+        taken->wParam == before.awaited) {
+        CheckEngineAnswer(before);
+        return;
+    }
+    if (!SameGame(before) || n != 0 || m_dlg->m_game.m_thinking != before.thinking)
+        Fail("the loop took a late answer of the engine, or nothing, and the game changed");
+}
+
+// Every reader's action the window took in is played or heard: those that left the queue during
+// the input, but the one the loop played, were dropped, and a listening reader heard each of them
+// as not played (and nothing else as such).
+void WindowSoak::CheckReaderActions() {
+    const long waiting = ReaderActionsWaiting();
+    const long taken = m_actionsWaiting + (m_actionTakenIn ? 1 : 0) - waiting;
+    const long dropped = taken - (m_actionPlayed ? 1 : 0);
+    m_figures.readerDropped += dropped;
+    if (m_readerListening && m_notPlayedHeard != dropped)
+        Fail("the reader's actions dropped when taken (" + std::to_string(dropped) +
+             ") are not what it heard as not played (" + std::to_string(m_notPlayedHeard) + ")");
+    m_actionsWaiting = waiting;
 }
 
 // What a click must have done, judged from the record before it and the move rule.
@@ -510,9 +583,14 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
     case InputKind::Replay:
         CheckHistory(input, before);
         return;
-    case InputKind::EngineAnswer:
-        CheckEngineAnswer(before);
+    case InputKind::TakePosted:
+        CheckTaken(m_taken ? &*m_taken : nullptr, before);
         return;
+    case InputKind::ReaderInvoke:
+        // Posted: nothing is played before the loop takes it.
+        if (n != 0)
+            Fail("a reader's action showed a box before the loop took it");
+        break;
     case InputKind::Credits:
         if (n != 1 || m_boxes[0].caption != kCaptionCredits ||
             m_boxes[0].text.rfind("Grupo: \n", 0) != 0)
@@ -717,8 +795,16 @@ void WindowSoak::ScanRecording() {
     for (; m_scanned < events.size(); ++m_scanned) {
         const Event& e = events[m_scanned];
         switch (e.kind) {
-        case EventKind::AccessibleFocus:
         case EventKind::AccessibleAnnounce:
+        case EventKind::AccessibleLiveRegion:
+            if (e.text.size() > std::strlen(kTextNotPlayed) &&
+                e.text.compare(e.text.size() - std::strlen(kTextNotPlayed), std::string::npos,
+                               kTextNotPlayed) == 0)
+                ++m_notPlayedHeard;
+            if (!m_readerListening)
+                Fail("a screen reader was told something while none listens");
+            break;
+        case EventKind::AccessibleFocus:
             if (!m_readerListening)
                 Fail("a screen reader was told something while none listens");
             break;
@@ -731,7 +817,8 @@ void WindowSoak::ScanRecording() {
                 m_heard[e.id] = e.text;
             break;
         case EventKind::Invalidate:
-            if (e.window == 0)
+            // The turn flow's, which erases; the cursor's own (shown, hidden) erases nothing.
+            if (e.window == 0 && e.flags == 1)
                 m_repaintRequested = true;
             break;
         case EventKind::GetDC:
@@ -940,7 +1027,7 @@ WindowSoak::GameResult WindowSoak::PlayGame(int level, int strategy, bool comput
     GameResult result;
     const long finishedBefore = m_figures.gamesFinished;
     Input answer;
-    answer.kind = InputKind::EngineAnswer;
+    answer.kind = InputKind::TakePosted;
     for (int answers = 0; m_dlg->m_game.m_thinking != Thinking::None && answers < 64; ++answers)
         Apply(answer);
     while (!m_dlg->m_game.m_bGameOver && result.clicks < 64) {

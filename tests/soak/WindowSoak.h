@@ -5,7 +5,9 @@
 // the discs drawn, check marks that follow the settings, each input doing what it should, and,
 // where a screen reader listens (every other window, the first among them), that it hears of
 // every square that changed, so that what it was told of the board is the board; where none
-// listens, that nothing is told.
+// listens, that nothing is told. A reader's actions on the squares wait in the window's one
+// posted queue with the engine's answers, and each is played as a click when the loop takes it, or
+// dropped and heard as not played when the squares cannot be played then.
 //
 // The soak test, the long soak runs and the fuzzer all drive the window through this one class.
 #pragma once
@@ -18,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,9 @@ public:
         long paints = 0;
         long engineMoves = 0;    // the engine's moves at Mestre delivered to the window
         long hints = 0;          // hints delivered
+        long readerActions = 0;  // a reader's actions on a square the window took in
+        long readerMoves = 0;    // ... played as a click when the loop took them
+        long readerDropped = 0;  // ... dropped when taken, and heard as not played
         long inputsThinking = 0; // inputs applied while the engine thought
         long takenBack = 0;      // take-backs and replays that changed the board
         long replayed = 0;
@@ -84,6 +90,7 @@ private:
         int depth;
         bool mestre;
         CVorelaDlg::Thinking thinking;
+        std::uint64_t awaited; // the engine's answer the session waits for (0: none)
     };
 
     struct Box {
@@ -101,6 +108,10 @@ private:
     void CheckInput(const Input& input, const Record& before);
     void CheckHistory(const Input& input, const Record& before);
     void CheckEngineAnswer(const Record& before);
+    void CheckTaken(const headless::Posted* taken, const Record& before);
+    void CheckReaderActions();
+    // How many of the reader's actions wait in the window's queue now.
+    long ReaderActionsWaiting();
     void WaitForEngine();
     void CheckEnd(const Input& input);
     void OnMessageBox(const headless::Event& box);
@@ -129,6 +140,16 @@ private:
     // Squares that held a disc at the end of some input since the current game began.
     std::uint64_t m_occupied = 0;
     std::vector<Box> m_boxes; // of the current input
+    // What the loop took from the queue at a TakePosted, if anything.
+    std::optional<headless::Posted> m_taken;
+
+    // The reader's actions on squares that wait in the window's queue, before the input; whether
+    // the input's own one was taken in (Done) and whether the loop played one it took; how many
+    // were heard as not played during the input.
+    long m_actionsWaiting = 0;
+    bool m_actionTakenIn = false;
+    bool m_actionPlayed = false;
+    long m_notPlayedHeard = 0;
 
     // The player's turns of the current game along the line played, as take-back and replay walk
     // it, and the one on the board (or whose move the engine answers). Empty until the engine has
@@ -139,8 +160,9 @@ private:
     std::vector<TurnBoard> m_turns;
     std::size_t m_turnAt = 0;
 
-    // Reading the recording: how far, whether the window asked for a repaint, the drawing pass
-    // under way and the discs of the latest finished pass that drew discs.
+    // Reading the recording: how far, whether the window asked for a repaint with the background
+    // erased (the turn flow's), the drawing pass under way and the discs of the latest finished
+    // pass that drew discs.
     std::size_t m_scanned = 0;
     bool m_repaintRequested = false;
     bool m_inPass = false;
