@@ -91,8 +91,12 @@ void GameTransfer::SetUpFrom(const std::string& text, const char* failure) {
     m_game.SetUp(read.game);
 }
 
+bool GameTransfer::CanPaste() const {
+    return m_game.CanStartGame() && IsClipboardTextAvailable();
+}
+
 void GameTransfer::Paste() {
-    if (!m_game.CanStartGame())
+    if (!CanPaste())
         return;
     CString text;
     switch (GetClipboardText(m_owner, kMaxGameFileBytes, text)) {

@@ -15,6 +15,9 @@ public:
     GameTransfer(CWnd& owner, GameSession& game);
 
     void Copy();
+    // A paste needs text on the clipboard and no turn in progress: the item is greyed otherwise,
+    // and its key does nothing.
+    bool CanPaste() const;
     void Paste();
     void Save();
     void Open();

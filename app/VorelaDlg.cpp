@@ -2,7 +2,6 @@
 // the readers' grid and the menu commands, each handed to the game session.
 #include "VorelaDlg.h"
 
-#include "Clipboard.h"
 #include "Credits.h"
 
 #include <cstdlib>
@@ -421,8 +420,7 @@ void CVorelaDlg::UpdateCommandItems() {
     menu->EnableMenuItem(ID_DESFAZER, m_game.CanTakeBack() ? MF_ENABLED : MF_GRAYED);
     menu->EnableMenuItem(ID_REFAZER, m_game.CanReplay() ? MF_ENABLED : MF_GRAYED);
     menu->EnableMenuItem(ID_ANALISE, m_game.CanReview() ? MF_ENABLED : MF_GRAYED);
-    menu->EnableMenuItem(ID_COLAR, m_game.CanStartGame() && IsClipboardTextAvailable() ? MF_ENABLED
-                                                                                       : MF_GRAYED);
+    menu->EnableMenuItem(ID_COLAR, m_transfer.CanPaste() ? MF_ENABLED : MF_GRAYED);
     menu->EnableMenuItem(ID_SALVAR, m_game.CanStartGame() ? MF_ENABLED : MF_GRAYED);
     menu->EnableMenuItem(ID_ABRIR, m_game.CanStartGame() ? MF_ENABLED : MF_GRAYED);
 }
