@@ -6,11 +6,15 @@
 #include "VerdictDlg.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace {
 
 const char kCaptionReview[] = "Análise da partida";
+// The node budget of the review's estimates that the tests of the program give it, for reviews of
+// a few seconds under Wine that they can foresee.
+const char kReviewNodesVariable[] = "VORELA_REVIEW_NODES";
 const char kTextNotAGame[] = "Não foi possível analisar a partida: as suas jogadas não formam uma "
                              "partida das regras.";
 

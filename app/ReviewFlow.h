@@ -17,7 +17,8 @@ public:
     ReviewFlow(CWnd& owner, GameSession& game);
 
     // The review's budget: the default's, on as many threads as the machine has cores (up to
-    // four); tests give it a smaller one.
+    // four); tests give it a smaller one (and VORELA_REVIEW_NODES, a node budget of the
+    // estimates, the tests of the program).
     ReviewSettings m_settings;
     // Sets the level Mestre, as its menu command does: play goes on against it after a try.
     std::function<void()> m_playOnAtMestre;
