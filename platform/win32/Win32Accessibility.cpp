@@ -165,9 +165,7 @@ struct CWnd::AccessibleState : AccessibleGridTracker {
     }
     // Whether a reader may act on the cells now: the window lets the user act on it, and the grid
     // agrees.
-    bool CellsEnabledNow() const {
-        return WindowAllowsNow() && CellsEnabled(true);
-    }
+    bool CellsEnabledNow() const { return WindowAllowsNow() && CellsEnabled(true); }
 
     // The cell the grid has its focus on, if any.
     bool FocusedCell(int* row, int* column) const {
