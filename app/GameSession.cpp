@@ -320,6 +320,7 @@ void GameSession::SetStrategy(Strategy strategy) {
 void GameSession::NewGame(int firstToMove) {
     AbandonThinking();
     m_engine.Forget(true);
+    m_drill = Drill::None;
     ResetGame(firstToMove);
     StartLine(firstToMove);
     if (firstToMove == kPlayer) {
@@ -351,10 +352,12 @@ void GameSession::SetUp(const GameText& game) {
         std::memcpy(line.start, start.m_board, sizeof line.start);
         line.startTurn = game.game.firstToMove;
     }
-    AbandonThinking();
-    m_engine.Forget(true);
+    // The board changes only once the line has been found to be a game; a search under way
+    // (about the game left) is abandoned then.
     if (!LoadLine(line))
         return;
+    AbandonThinking();
+    m_engine.Forget(true);
     const TurnInProgress turn(*this);
     ShowRecord({Announcement::Kind::SetUp, 0, 0}, true);
     if (!m_bGameOver && m_nTurn == kCpu)
@@ -364,10 +367,10 @@ void GameSession::SetUp(const GameText& game) {
 bool GameSession::SetUpLine(const GameLine& line) {
     if (!CanStartGame())
         return false;
-    AbandonThinking();
-    m_engine.Forget(false);
     if (!LoadLine(line))
         return false;
+    AbandonThinking();
+    m_engine.Forget(false);
     ShowRecord({Announcement::Kind::SetUp, 0, 0}, true);
     return true;
 }
@@ -382,11 +385,10 @@ void GameSession::SetShowLastMove(bool show) {
 bool GameSession::TryAgain(const GameLine& reviewed, int moveNumber) {
     if (!CanStartGame() || m_thinking != Thinking::None)
         return false;
-    GameLine line = reviewed;
+    if (!LoadLine(reviewed))
+        return false;
     AbandonThinking();
     m_engine.Forget(false);
-    if (!LoadLine(line))
-        return false;
     // The player's turn whose board has the move's number: as many discs as moves before it.
     const int empties = 61 - moveNumber;
     for (std::size_t i = 0; i < m_turns.size(); ++i) {
