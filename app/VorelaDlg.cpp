@@ -465,14 +465,15 @@ bool CVorelaDlg::AccessibleCellsEnabled() {
     return m_game.ReadersMayAct();
 }
 
-void CVorelaDlg::AccessibleFocusCell(int row, int column) {
+bool CVorelaDlg::AccessibleFocusCell(int row, int column) {
     if (!GameState::IsOnBoard(column, row) || m_game.IsInputBlocked())
-        return;
+        return false;
     m_game.m_nCursorCol = column;
     m_game.m_nCursorRow = row;
     m_game.m_bCursorShown = true;
     Invalidate(FALSE);
     AccessibleFocusChanged();
+    return true;
 }
 
 void CVorelaDlg::AccessibleInvokeCell(int row, int column) {

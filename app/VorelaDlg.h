@@ -81,8 +81,9 @@ protected:
     CString AccessibleCellName(int row, int column) override;
     CRect AccessibleCellRect(int row, int column) override;
     bool AccessibleFocusedCell(int* row, int* column) override;
-    // Called when a reader moves its focus to a square: the cursor goes there and shows.
-    void AccessibleFocusCell(int row, int column) override;
+    // Called when a reader moves its focus to a square: the cursor goes there and shows; not
+    // during a turn in progress.
+    bool AccessibleFocusCell(int row, int column) override;
     // Called when a reader acts on a square: the cursor goes there and the square is played, as
     // the space bar plays it.
     void AccessibleInvokeCell(int row, int column) override;

@@ -25,8 +25,9 @@ public:
 
     // The cell that has the keyboard focus while the window has it, if any.
     virtual bool AccessibleFocusedCell(int* row, int* column) = 0;
-    // A reader moves the focus to a cell.
-    virtual void AccessibleFocusCell(int row, int column) = 0;
+    // A reader moves the focus to a cell; false if the window cannot move it now (the layer then
+    // answers that the cell is not enabled).
+    virtual bool AccessibleFocusCell(int row, int column) = 0;
     // A reader acts on a cell (UI Automation's Invoke): as the user's own action on it. The layer
     // calls it from the window's message loop, never from inside the reader's request, so the
     // action may open message boxes.

@@ -342,7 +342,8 @@ enum class ReaderAnswer { Done, NotEnabled, Gone };
 // thread next takes its posted messages (DeliverPosted, or the modal loop of a message box), if
 // the cells are still enabled then; if they are not, the window is told that it was dropped.
 ReaderAnswer InvokeAccessibleCell(CWnd& wnd, int row, int column);
-// A reader moves the focus to a cell, at once, as SetFocus on its element does.
+// A reader moves the focus to a cell, at once, as SetFocus on its element does: NotEnabled, and
+// nothing moved, where the cells are not enabled or the window cannot move it now.
 ReaderAnswer FocusAccessibleCell(CWnd& wnd, int row, int column);
 
 // Live objects, for leak checks between events: open drawing surfaces, brushes, windows.

@@ -213,12 +213,13 @@ bool HandleAccessibleMessage(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lPar
 
 ReaderAnswer FocusAccessibleCell(CWnd& wnd, int row, int column) {
     const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd);
-    if (!state || !state->Grid())
+    AccessibleGrid* grid = state ? state->Grid() : nullptr;
+    if (!grid || row < 0 || row >= grid->AccessibleRowCount() || column < 0 ||
+        column >= grid->AccessibleColumnCount())
         return ReaderAnswer::Gone;
     if (!state->CellsEnabled(CWnd::AccessibleState::WindowAllows(wnd)))
         return ReaderAnswer::NotEnabled;
-    state->Grid()->AccessibleFocusCell(row, column);
-    return ReaderAnswer::Done;
+    return grid->AccessibleFocusCell(row, column) ? ReaderAnswer::Done : ReaderAnswer::NotEnabled;
 }
 
 } // namespace headless

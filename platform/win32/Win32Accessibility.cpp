@@ -574,7 +574,8 @@ public:
         if (!Shared().CellsEnabledNow())
             return kNotEnabled;
         return Guarded([&] {
-            grid->AccessibleFocusCell(m_row, m_column);
+            if (!grid->AccessibleFocusCell(m_row, m_column))
+                return kNotEnabled;
             // The grid may have let go of the window meanwhile.
             if (Window())
                 ::SetFocus(Window());

@@ -321,6 +321,25 @@ TEST_F(Accessibility, AReaderMovesTheFocus) {
     EXPECT_TRUE(headless::IsPaintPending(dlg)) << "the cursor shows where the focus is";
 }
 
+// Inside a turn that shows no box the squares stay enabled for the readers (nobody could see them
+// flip), but the cursor may not move under the turn: a reader that asks, from a call during the
+// turn's events, is told the square is not enabled, not that it was done.
+TEST_F(Accessibility, AReaderCannotMoveTheFocusInsideATurn) {
+    ReaderAnswer answer = ReaderAnswer::Done;
+    bool asked = false;
+    Recording().onAccessibleEvent = [&](const Event& e) {
+        if (e.kind != EventKind::AccessibleNameChange || asked)
+            return;
+        asked = true;
+        answer = headless::FocusAccessibleCell(dlg, 7, 0); // a8
+    };
+    ClickSquare(2, 3); // c4
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(answer, ReaderAnswer::NotEnabled);
+    EXPECT_FALSE(dlg.m_game.m_bCursorShown) << "the cursor did not move to a8";
+    EXPECT_EQ(headless::FocusAccessibleCell(dlg, 8, 0), ReaderAnswer::Gone) << "no such cell";
+}
+
 TEST_F(Accessibility, TheGridGoesWithTheWindow) {
     ASSERT_TRUE(headless::ReadAccessibleTree(dlg).present);
     dlg.DestroyWindow();
@@ -452,7 +471,10 @@ public:
         return CRect(10 * column, 10 * row, 10 * column + 10, 10 * row + 10);
     }
     bool AccessibleFocusedCell(int*, int*) override { return false; }
-    void AccessibleFocusCell(int, int) override { ++focused; }
+    bool AccessibleFocusCell(int, int) override {
+        ++focused;
+        return true;
+    }
     void AccessibleInvokeCell(int, int) override { ++invoked; }
     void AccessibleInvokeDropped(int, int) override { ++dropped; }
     bool AccessibleCellsEnabled() override { return enabled; }

@@ -4,10 +4,11 @@
 // discs of the latest paint, the texts of the events since a mark. A new test is a table row or a
 // few lines over it:
 //
-//     TEST_F(GameWindowTest, ...) {
+//     using Mestre = EngineWindowTest;        // the engine at a fixed depth, and AwaitEngine
+//     TEST_F(Mestre, TheComputerPassesAtOnce) {
 //         Begin(ID_MESTRE, kComputerPasses); // the level's command, the board, the history
-//         ClickSquare(3, 0);                 // d1
-//         AwaitEngine();                     // EngineWindowTest: the engine's answers delivered
+//         ClickSquare("d1");
+//         AwaitEngine();                     // the engine's answers taken from the queue, if any
 //         EXPECT_EQ(BoxTexts(), std::vector<std::string>{kCpuPasses});
 //     }
 #pragma once
