@@ -119,9 +119,11 @@ bool CReviewDlg::AccessibleFocusedCell(int* row, int* column) {
     return true;
 }
 
-void CReviewDlg::AccessibleFocusCell(int row, int) {
-    if (m_list.SetCurSel(row) >= 0)
-        m_list.AccessibleFocusChanged();
+bool CReviewDlg::AccessibleFocusCell(int row, int) {
+    if (m_list.SetCurSel(row) < 0)
+        return false;
+    m_list.AccessibleFocusChanged();
+    return true;
 }
 
 void CReviewDlg::AccessibleInvokeCell(int row, int) {

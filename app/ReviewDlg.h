@@ -44,7 +44,7 @@ protected:
     CString AccessibleCellName(int row, int column) override;
     CRect AccessibleCellRect(int row, int column) override;
     bool AccessibleFocusedCell(int* row, int* column) override;
-    void AccessibleFocusCell(int row, int column) override;
+    bool AccessibleFocusCell(int row, int column) override;
     void AccessibleInvokeCell(int row, int column) override;
     // The list's box opens no box of its own: an action taken in is never dropped.
     void AccessibleInvokeDropped(int, int) override {}
