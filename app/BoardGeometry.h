@@ -10,7 +10,8 @@
 // 30-pixel squares and discs 5 pixels inside them. The keyboard's cursor is two rectangles in its
 // square: a bright one 1 pixel inside the square's edge, and one of the square's own colour 4
 // pixels inside it, just outside the disc, so a band of the bright colour edged in black shows
-// between the square's edge and the disc.
+// between the square's edge and the disc. The last move's mark is a small square 11 pixels inside
+// its square, in the middle of the disc.
 //
 // A point maps to the square drawn under it by truncating division, the exact inverse of the
 // drawing: every pixel of square (c, r) gives (c, r), and the margin left of and above the board
@@ -26,12 +27,14 @@ struct BoardGeometry {
     static constexpr int kReferenceDiscInset = 5;
     static constexpr int kReferenceCursorInset = 1;
     static constexpr int kReferenceCursorInnerInset = kReferenceDiscInset - 1;
+    static constexpr int kReferenceLastMoveInset = 11;
 
     int margin = kReferenceMargin;
     int square = kReferenceSquare;
     int discInset = kReferenceDiscInset;
     int cursorInset = kReferenceCursorInset;
     int cursorInnerInset = kReferenceCursorInnerInset;
+    int lastMoveInset = kReferenceLastMoveInset;
 
     // The board for a dialog whose base units are `baseX` by `baseY` pixels (what MapDialogRect
     // makes of 4 by 8 dialog units). Units that are not positive give the reference board.
@@ -43,9 +46,10 @@ struct BoardGeometry {
         const bool byWidth = baseX * kReferenceBaseY <= baseY * kReferenceBaseX;
         const int num = byWidth ? baseX : baseY;
         const int den = byWidth ? kReferenceBaseX : kReferenceBaseY;
-        return BoardGeometry{kReferenceMargin * num / den, kReferenceSquare * num / den,
-                             kReferenceDiscInset * num / den, kReferenceCursorInset * num / den,
-                             kReferenceCursorInnerInset * num / den};
+        return BoardGeometry{
+            kReferenceMargin * num / den,           kReferenceSquare * num / den,
+            kReferenceDiscInset * num / den,        kReferenceCursorInset * num / den,
+            kReferenceCursorInnerInset * num / den, kReferenceLastMoveInset * num / den};
     }
 
     // The left edge of column `index`, or the top edge of row `index`; Edge(8) is the first pixel

@@ -7,6 +7,8 @@
 #include "SpecifiedLevel.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -27,6 +29,16 @@ Reply ReplyTo(const engine::Position& after) {
     if (engine::LegalMoves(after) == 0 && engine::LegalMoves(after.opponent, after.player) != 0)
         return {engine::PassMove(after), 1};
     return {after, -1};
+}
+
+// A move's number in the game: 1 for the first move from our start, as the discs on the board
+// count (passes are no moves).
+int MoveNumber(const Board& board) {
+    int empties = 0;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            empties += board[c][r] == kEmpty;
+    return 61 - empties;
 }
 
 class Reviewer {
@@ -114,35 +126,86 @@ private:
 
 GameReview ReviewGame(const GameRecord& game, const ReviewSettings& settings,
                       const std::atomic<bool>* cancel, const ReviewProgress& progress) {
-    GameReview review;
     GameText end;
     if (!ReplayGame(game, end)) {
+        GameReview review;
         review.legal = false;
         return review;
     }
-    const int total =
-        static_cast<int>(std::count_if(game.moves.begin(), game.moves.end(),
-                                       [](const GameMove& move) { return move.side == kPlayer; }));
+    GameState start;
+    start.ResetGame(game.firstToMove);
+    return ReviewMoves(start.m_board, game.moves, settings, cancel, progress);
+}
 
-    Reviewer reviewer(settings, cancel);
+GameReview ReviewMoves(const Board& start, const std::vector<GameMove>& moves,
+                       const ReviewSettings& settings, const std::atomic<bool>* cancel,
+                       const ReviewProgress& progress) {
+    GameReview review;
+    // The player's moves, each with the board before it; the record is checked on the way.
+    struct Task {
+        Board board;
+        MoveReview row;
+        bool done = false;
+    };
+    std::vector<Task> tasks;
     GameState board;
-    board.ResetGame(game.firstToMove);
-    for (std::size_t i = 0; i < game.moves.size(); ++i) {
-        const GameMove& move = game.moves[i];
+    std::copy(&start[0][0], &start[0][0] + 64, &board.m_board[0][0]);
+    int side = moves.empty() ? kPlayer : moves.front().side;
+    for (const GameMove& move : moves) {
+        if (!board.HasMove(side))
+            side = side == kCpu ? kPlayer : kCpu;
+        if (move.side != side || !GameState::IsOnBoard(move.col, move.row) ||
+            !board.MayMove(side, move.col, move.row)) {
+            review.legal = false;
+            return review;
+        }
         if (move.side == kPlayer) {
-            MoveReview row;
-            row.moveNumber = static_cast<int>(i) + 1;
-            row.played = move;
-            if (!reviewer.Review(engine::FromGameBoard(board.m_board, move.side), row))
-                return review;
-            review.moves.push_back(row);
-            if (progress)
-                progress(static_cast<int>(review.moves.size()), total);
+            Task task;
+            std::copy(&board.m_board[0][0], &board.m_board[0][0] + 64, &task.board[0][0]);
+            task.row.moveNumber = MoveNumber(board.m_board);
+            task.row.played = move;
+            tasks.push_back(task);
         }
         board.m_board[move.col][move.row] = move.side;
         board.ApplyMove(move.col, move.row);
+        side = side == kCpu ? kPlayer : kCpu;
     }
-    review.completed = true;
+
+    // Each move's review stands alone (its searches start from empty tables), so the moves are
+    // shared out among the threads as they come free, and the values are the same for any count.
+    const int total = static_cast<int>(tasks.size());
+    std::atomic<int> next{0};
+    std::atomic<bool> stopped{false};
+    std::mutex told;
+    int done = 0;
+    const auto work = [&] {
+        Reviewer reviewer(settings, cancel);
+        for (int i = next++; i < total && !stopped.load(); i = next++) {
+            if (!reviewer.Review(engine::FromGameBoard(tasks[i].board, kPlayer), tasks[i].row)) {
+                stopped = true;
+                return;
+            }
+            const std::lock_guard<std::mutex> lock(told);
+            tasks[i].done = true;
+            ++done;
+            if (progress)
+                progress(done, total);
+        }
+    };
+    const int threads = std::max(1, std::min(settings.threads, total));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    // Cancelled, the moves reviewed from the first on, as far as none is missing.
+    for (const Task& task : tasks) {
+        if (!task.done)
+            break;
+        review.moves.push_back(task.row);
+    }
+    review.completed = !stopped.load() && review.moves.size() == tasks.size();
     return review;
 }
 

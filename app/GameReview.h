@@ -21,13 +21,17 @@ struct ReviewSettings {
     // is the same on every machine.
     std::uint64_t estimateNodes = 1000000;
     int estimateDepth = 0;
+    // How many of the player's moves are reviewed at once, each on a thread of its own; the values
+    // are the same for any number.
+    int threads = 1;
 };
 
 // One of the player's moves, reviewed. Values are final disc differences for the player (the
 // player's discs minus the computer's at the end, the empty squares going to the winner), with best
 // play by both sides from there: exact, or the search's estimate rounded to whole discs.
 struct MoveReview {
-    int moveNumber = 0; // 1 for the game's first move, counting both sides' moves (not passes)
+    int moveNumber = 0; // 1 for the game's first move from our start, counting both sides' moves
+                        // (not passes): 61 less the empty squares before it
     GameMove played;
     int bestCol = 0;
     int bestRow = 0;
@@ -47,11 +51,20 @@ struct GameReview {
 using ReviewProgress = std::function<void(int done, int total)>;
 
 // Reviews the player's (kPlayer's) moves of `game`. `cancel`, if given, may be set from any
-// thread: the review stops at once, in the search or solve under way, and returns what it has,
-// completed false.
+// thread: the review stops at once, in the search or solve under way, and returns the moves it
+// has reviewed from the first on, completed false. `progress` is called on the threads of the
+// review, one call at a time.
 GameReview ReviewGame(const GameRecord& game, const ReviewSettings& settings = {},
                       const std::atomic<bool>* cancel = nullptr,
                       const ReviewProgress& progress = nullptr);
+
+// The same for a game that began on `start` (a board set up, or our start) with `moves` in order,
+// each by the side the rules give the turn (the first by the side that made it); legal false if
+// the moves are not such a game.
+GameReview ReviewMoves(const Board& start, const std::vector<GameMove>& moves,
+                       const ReviewSettings& settings = {},
+                       const std::atomic<bool>* cancel = nullptr,
+                       const ReviewProgress& progress = nullptr);
 
 // Reviews one move on `board`, for the side that makes it: a second try at a mistake. Keeps
 // row.moveNumber; false, with the values unset, if the move is not legal there or the review was

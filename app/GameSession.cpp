@@ -28,6 +28,13 @@ const char kFormatTakenBack[] = "Jogada desfeita. Jogador: %d, CPU: %d.";
 const char kFormatReplayed[] = "Jogada refeita. Jogador: %d, CPU: %d.";
 const char kHintPrefix[] = "Dica: ";
 const char kFormatNotPlayed[] = "%s não foi jogada.";
+const char kFormatSetUp[] = "Partida carregada. Jogador: %d, CPU: %d.";
+const char kFormatTryAgain[] = "De volta à jogada %d: tente outra vez. Jogador: %d, CPU: %d.";
+const char kLastMoveSuffix[] = ", última jogada";
+
+int Other(int side) {
+    return side == kCpu ? kPlayer : kCpu;
+}
 
 } // namespace
 
@@ -50,12 +57,14 @@ GameSession::TurnInProgress::~TurnInProgress() {
 
 GameSession::GameSession(SessionView& view, EngineThinker& engine)
     : m_view(view), m_engine(engine) {
-    StartHistory();
+    StartLine(kPlayer);
+    StartTurns();
 }
 
 void GameSession::StartFirstGame() {
     GameState::StartFirstGame();
-    StartHistory();
+    StartLine(kPlayer);
+    StartTurns();
 }
 
 // ---- The turn flow ----
@@ -81,8 +90,15 @@ bool GameSession::PlaySquare(int col, int row) {
             m_turns.resize(m_nTurnIndex + 1);
             m_board[col][row] = kPlayer;
             ApplyMove(col, row);
+            AddMove(kPlayer, col, row);
             m_nTurn = kCpu;
             m_view.Repaint();
+            if (m_drill == Drill::Trying) {
+                // The tried move waits for its value; the computer answers only if play goes on.
+                m_drill = Drill::Played;
+                m_view.CommandsChanged();
+                return true;
+            }
             const TurnEnd end = FollowComputerTurn(ComputerTurn());
             if (end != TurnEnd::Thinking)
                 RecordTurn();
@@ -119,6 +135,7 @@ int GameSession::PlayComputerMove() {
         for (int r = 0; r < 8; ++r)
             if (before[c][r] == kEmpty && m_board[c][r] == kCpu)
                 told = {Announcement::Kind::ComputerMoved, c, r};
+    AddMove(kCpu, told.col, told.row);
     m_view.Tell(told, false);
     return moved;
 }
@@ -245,6 +262,7 @@ void GameSession::FinishEngineMove(int col, int row) {
     if (col >= 0) {
         m_board[col][row] = kCpu;
         ApplyMove(col, row);
+        AddMove(kCpu, col, row);
         m_nTurn = kPlayer;
         m_view.Tell({Announcement::Kind::ComputerMoved, col, row}, false);
         m_view.Repaint();
@@ -302,18 +320,120 @@ void GameSession::SetStrategy(Strategy strategy) {
 void GameSession::NewGame(int firstToMove) {
     AbandonThinking();
     m_engine.Forget(true);
+    m_drill = Drill::None;
     ResetGame(firstToMove);
+    StartLine(firstToMove);
     if (firstToMove == kPlayer) {
-        StartHistory();
+        StartTurns();
     } else {
         // In the initial position the computer always has a move; at Mestre the history starts
         // once the engine has played it.
         m_turns.clear();
         m_nTurnIndex = 0;
         if (ComputerTurn() != kThinking)
-            StartHistory();
+            StartTurns();
     }
     ShowRecord();
+}
+
+void GameSession::SetUp(const GameText& game) {
+    if (!CanStartGame() || !game.ok())
+        return;
+    GameLine line;
+    line.fromBoard = game.fromBoard;
+    line.record = game.game;
+    if (game.fromBoard) {
+        std::memcpy(line.start, game.board, sizeof line.start);
+        line.startTurn = game.sideToMove;
+        line.record.moves.clear();
+    } else {
+        GameState start;
+        start.ResetGame(game.game.firstToMove);
+        std::memcpy(line.start, start.m_board, sizeof line.start);
+        line.startTurn = game.game.firstToMove;
+    }
+    // The board changes only once the line has been found to be a game; a search under way
+    // (about the game left) is abandoned then.
+    if (!LoadLine(line))
+        return;
+    AbandonThinking();
+    m_engine.Forget(true);
+    const TurnInProgress turn(*this);
+    ShowRecord({Announcement::Kind::SetUp, 0, 0}, true);
+    if (!m_bGameOver && m_nTurn == kCpu)
+        FinishComputerTurn(ComputerTurn());
+}
+
+bool GameSession::SetUpLine(const GameLine& line) {
+    if (!CanStartGame())
+        return false;
+    if (!LoadLine(line))
+        return false;
+    AbandonThinking();
+    m_engine.Forget(false);
+    ShowRecord({Announcement::Kind::SetUp, 0, 0}, true);
+    return true;
+}
+
+void GameSession::SetShowLastMove(bool show) {
+    m_bShowLastMove = show;
+    ShowRecord();
+}
+
+// ---- A second try ----
+
+bool GameSession::TryAgain(const GameLine& reviewed, int moveNumber) {
+    if (!CanStartGame() || m_thinking != Thinking::None)
+        return false;
+    if (!LoadLine(reviewed))
+        return false;
+    AbandonThinking();
+    m_engine.Forget(false);
+    // The player's turn whose board has the move's number: as many discs as moves before it.
+    const int empties = 61 - moveNumber;
+    for (std::size_t i = 0; i < m_turns.size(); ++i) {
+        int count = 0;
+        for (int c = 0; c < 8; ++c)
+            for (int r = 0; r < 8; ++r)
+                count += m_turns[i].board[c][r] == kEmpty;
+        if (count != empties || m_turns[i].gameOver || m_turns[i].turn != kPlayer)
+            continue;
+        m_nTurnIndex = i;
+        Restore(m_turns[i]);
+        m_drill = Drill::Trying;
+        m_nDrillMove = moveNumber;
+        Announcement told{Announcement::Kind::TryAgain, 0, 0};
+        told.moveNumber = moveNumber;
+        ShowRecord(told, true);
+        return true;
+    }
+    ShowRecord();
+    return false;
+}
+
+bool GameSession::TriedMove(Board& before, GameMove& move) const {
+    if (m_drill != Drill::Played || m_nMovesPlayed == 0)
+        return false;
+    std::memcpy(before, m_turns[m_nTurnIndex].board, sizeof(Board));
+    move = m_line.record.moves[m_nMovesPlayed - 1];
+    return true;
+}
+
+void GameSession::ContinueAfterTry() {
+    if (m_drill != Drill::Played)
+        return;
+    m_drill = Drill::None;
+    m_bMestre = true;
+    const TurnInProgress turn(*this);
+    FinishComputerTurn(ComputerTurn());
+}
+
+void GameSession::TakeBackTry() {
+    if (m_drill != Drill::Played)
+        return;
+    m_drill = Drill::Trying;
+    Restore(m_turns[m_nTurnIndex]);
+    ShowRecord({Announcement::Kind::TakenBack, 0, 0}, true);
 }
 
 // ---- The history of turns ----
@@ -325,6 +445,7 @@ GameSession::TurnSnapshot GameSession::Snapshot() const {
     snapshot.gameOver = m_bGameOver;
     snapshot.cursorCol = m_nCursorCol;
     snapshot.cursorRow = m_nCursorRow;
+    snapshot.moves = m_nMovesPlayed;
     return snapshot;
 }
 
@@ -336,22 +457,105 @@ void GameSession::Restore(const TurnSnapshot& snapshot) {
     // reader's focus stays on the board.
     m_nCursorCol = snapshot.cursorCol;
     m_nCursorRow = snapshot.cursorRow;
+    m_nMovesPlayed = snapshot.moves;
 }
 
 void GameSession::StartHistory() {
+    m_line = GameLine();
+    m_line.fromBoard = true;
+    std::memcpy(m_line.start, m_board, sizeof m_line.start);
+    m_line.startTurn = m_nTurn;
+    m_line.record.firstToMove = kPlayer;
+    m_nMovesPlayed = 0;
+    StartTurns();
+}
+
+void GameSession::StartTurns() {
+    m_drill = Drill::None;
     m_turns.assign(1, Snapshot());
     m_nTurnIndex = 0;
+}
+
+void GameSession::StartLine(int firstToMove) {
+    m_line = GameLine();
+    std::memcpy(m_line.start, m_board, sizeof m_line.start);
+    m_line.startTurn = firstToMove;
+    m_line.record.firstToMove = firstToMove;
+    m_nMovesPlayed = 0;
+}
+
+void GameSession::AddMove(int side, int col, int row) {
+    m_line.record.moves.resize(m_nMovesPlayed);
+    m_line.record.moves.push_back({side, col, row});
+    ++m_nMovesPlayed;
+}
+
+bool GameSession::LoadLine(const GameLine& line) {
+    GameState rules;
+    std::memcpy(rules.m_board, line.start, sizeof rules.m_board);
+    std::vector<TurnSnapshot> turns;
+    int side = line.startTurn;
+    bool over = false;
+    // Each position the line passes through: a player's turn is kept, as the game keeps it.
+    const auto settle = [&] {
+        if (!rules.HasMove(side))
+            side = Other(side);
+        over = !rules.HasMove(side);
+    };
+    const auto keep = [&](std::size_t moves) {
+        if (side != kPlayer && !over)
+            return;
+        TurnSnapshot snapshot{};
+        std::memcpy(snapshot.board, rules.m_board, sizeof snapshot.board);
+        snapshot.turn = side;
+        snapshot.gameOver = over;
+        snapshot.cursorCol = m_nCursorCol;
+        snapshot.cursorRow = m_nCursorRow;
+        snapshot.moves = moves;
+        turns.push_back(snapshot);
+    };
+    settle();
+    keep(0);
+    for (std::size_t i = 0; i < line.record.moves.size(); ++i) {
+        const GameMove& move = line.record.moves[i];
+        if (over || move.side != side || !IsOnBoard(move.col, move.row) ||
+            !rules.MayMove(side, move.col, move.row))
+            return false;
+        rules.m_board[move.col][move.row] = side;
+        rules.ApplyMove(move.col, move.row);
+        side = Other(side);
+        settle();
+        keep(i + 1);
+    }
+    std::memcpy(m_board, rules.m_board, sizeof m_board);
+    m_nTurn = side;
+    m_bGameOver = over;
+    m_line = line;
+    m_nMovesPlayed = line.record.moves.size();
+    m_turns = std::move(turns);
+    m_nTurnIndex = m_turns.empty() ? 0 : m_turns.size() - 1;
+    m_drill = Drill::None;
+    return true;
 }
 
 void GameSession::RecordTurn() {
     if (m_turns.empty()) {
         // The computer's first move in a game it opened, at Mestre: the history starts after it.
-        StartHistory();
+        StartTurns();
         return;
     }
     m_turns.resize(m_nTurnIndex + 1);
     m_turns.push_back(Snapshot());
     m_nTurnIndex = m_turns.size() - 1;
+}
+
+bool GameSession::CanReview() const {
+    if (m_nTurnsInProgress > 0 || m_thinking != Thinking::None || m_drill == Drill::Played)
+        return false;
+    for (std::size_t i = 0; i < m_nMovesPlayed; ++i)
+        if (m_line.record.moves[i].side == kPlayer)
+            return true;
+    return false;
 }
 
 bool GameSession::CanHint() const {
@@ -360,7 +564,7 @@ bool GameSession::CanHint() const {
 }
 
 bool GameSession::CanTakeBack() const {
-    if (m_nTurnsInProgress > 0)
+    if (m_nTurnsInProgress > 0 || m_drill == Drill::Played)
         return false;
     // While the engine thinks about its answer, the player's move is what goes.
     if (m_thinking == Thinking::Move)
@@ -369,7 +573,7 @@ bool GameSession::CanTakeBack() const {
 }
 
 bool GameSession::CanReplay() const {
-    return m_nTurnsInProgress == 0 && m_thinking == Thinking::None &&
+    return m_nTurnsInProgress == 0 && m_thinking == Thinking::None && m_drill != Drill::Played &&
            m_nTurnIndex + 1 < m_turns.size();
 }
 
@@ -391,6 +595,7 @@ void GameSession::TakeBack() {
     // Mestre's moves forget the line taken back, so that with a depth or a node budget they follow
     // from the game's moves alone, whatever was taken back before.
     m_engine.Forget(false);
+    m_drill = Drill::None;
     Restore(m_turns[m_nTurnIndex]);
     ShowRecord({Announcement::Kind::TakenBack, 0, 0}, true);
 }
@@ -398,6 +603,7 @@ void GameSession::TakeBack() {
 void GameSession::Replay() {
     if (!CanReplay())
         return;
+    m_drill = Drill::None;
     Restore(m_turns[++m_nTurnIndex]);
     ShowRecord({Announcement::Kind::Replayed, 0, 0}, true);
 }
@@ -423,6 +629,10 @@ std::string GameSession::SquareDescription(int col, int row) const {
     char description[64];
     std::snprintf(description, sizeof description, kFormatSquareContent,
                   SquareName(col, row).c_str(), content);
+    int lastCol = 0;
+    int lastRow = 0;
+    if (m_bShowLastMove && LastMove(&lastCol, &lastRow) && lastCol == col && lastRow == row)
+        return description + std::string(kLastMoveSuffix);
     return description;
 }
 
@@ -445,10 +655,46 @@ std::string GameSession::AnnouncementText(const Announcement& announcement) cons
         return text;
     case Announcement::Kind::Hint:
         return kHintPrefix + SquareDescription(announcement.col, announcement.row);
+    case Announcement::Kind::SetUp:
+        std::snprintf(text, sizeof text, kFormatSetUp, discs.player, discs.cpu);
+        return text;
+    case Announcement::Kind::TryAgain:
+        std::snprintf(text, sizeof text, kFormatTryAgain, announcement.moveNumber, discs.player,
+                      discs.cpu);
+        return text;
     case Announcement::Kind::NotPlayed:
         std::snprintf(text, sizeof text, kFormatNotPlayed,
                       SquareName(announcement.col, announcement.row).c_str());
         return text;
     }
     return std::string();
+}
+
+// ---- The game as played ----
+
+GameLine GameSession::PlayedLine() const {
+    GameLine line = m_line;
+    line.record.moves.resize(m_nMovesPlayed);
+    return line;
+}
+
+GameText GameSession::Standing() const {
+    GameText game;
+    game.fromBoard = m_line.fromBoard;
+    game.game = PlayedLine().record;
+    if (game.fromBoard)
+        game.game.moves.clear();
+    std::memcpy(game.board, m_board, sizeof game.board);
+    game.sideToMove = m_nTurn;
+    game.gameOver = m_bGameOver;
+    return game;
+}
+
+bool GameSession::LastMove(int* col, int* row) const {
+    if (m_nMovesPlayed == 0)
+        return false;
+    const GameMove& move = m_line.record.moves[m_nMovesPlayed - 1];
+    *col = move.col;
+    *row = move.row;
+    return true;
 }

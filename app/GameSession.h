@@ -8,11 +8,20 @@
 #include "EngineThinker.h"
 #include "GameState.h"
 #include "SessionView.h"
+#include "Transcript.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// A game's line of play: where it began and the moves made since, in order (a pass is no move).
+struct GameLine {
+    bool fromBoard = false;  // it began on a board set up (pasted or opened), not at our start
+    Board start = {};        // the board it began on
+    int startTurn = kPlayer; // the side to move there
+    GameRecord record;       // the moves; record.firstToMove is the side written as black
+};
 
 class GameSession : public GameState {
 public:
@@ -43,6 +52,27 @@ public:
     void Box(const char* text, const char* caption);
     // The engine stops before the game goes.
     void ShutDown();
+    // Sets up the game a text holds (GameText::ok()) at its end, the history holding each of the
+    // player's turns on the way; the computer answers at once if it is to move there.
+    void SetUp(const GameText& game);
+    // Whether the last move shows (a mark on its square; the readers hear it with the square).
+    void SetShowLastMove(bool show);
+
+    // ---- A second try at a mistake ----
+    //
+    // TryAgain sets up `reviewed` (the line of a reviewed game) and goes back, as take-back does,
+    // to the player's turn before its move `moveNumber` (MoveReview::moveNumber). The player's
+    // next move there is played and then waits (Drill::Played): the window has it valued, then
+    // either play goes on (ContinueAfterTry, the computer answering at Mestre) or the move is taken
+    // back (TakeBackTry) or the reviewed game set up again (SetUpLine).
+    enum class Drill { None, Trying, Played };
+    bool TryAgain(const GameLine& reviewed, int moveNumber);
+    void ContinueAfterTry();
+    void TakeBackTry();
+    // The board the tried move was made on and the move, while Drill::Played.
+    bool TriedMove(Board& before, GameMove& move) const;
+    // Sets up a line at its end, without the computer's answer: the reviewed game again.
+    bool SetUpLine(const GameLine& line);
 
     // ---- What may be done now ----
 
@@ -52,9 +82,13 @@ public:
     bool CanReplay() const;
     bool CanChangeSettings() const { return m_nTurnsInProgress == 0; }
     bool CanStartGame() const { return m_nTurnsInProgress == 0; }
+    // A review needs a move of the player's in the game, and the engine free.
+    bool CanReview() const;
     // No turn starts inside another: while a turn is played or a box is open, and while the engine
     // thinks, the board takes no input.
-    bool IsInputBlocked() const { return m_nTurnsInProgress > 0 || m_thinking != Thinking::None; }
+    bool IsInputBlocked() const {
+        return m_nTurnsInProgress > 0 || m_thinking != Thinking::None || m_drill == Drill::Played;
+    }
     // Whether the readers may act on the squares: not while the engine thinks, nor from a box
     // until the turn it came in ends. A turn with no box is over before a reader could act, so it
     // changes nothing for them.
@@ -75,6 +109,16 @@ public:
     std::string SquareDescription(int col, int row) const;
     // What the readers are told of `announcement`, on the record as it stands.
     std::string AnnouncementText(const Announcement& announcement) const;
+
+    // ---- The game as played ----
+
+    // The line as far as it was played or replayed: what a copy, a file or a review holds.
+    GameLine PlayedLine() const;
+    // The game as it stands, as a text would hold it: the moves (or, for a game from a board, the
+    // board), the side to move and whether it is over.
+    GameText Standing() const;
+    // The square of the last move on the board, by either side; false before the first.
+    bool LastMove(int* col, int* row) const;
 
     // ---- State ----
 
@@ -103,11 +147,19 @@ public:
         bool gameOver;
         int cursorCol;
         int cursorRow;
+        std::size_t moves; // of the line, made by then
     };
     std::vector<TurnSnapshot> m_turns;
     std::size_t m_nTurnIndex = 0; // the turn on the board, or whose move the engine answers
-    // Starts the history at the record as it stands: a new game, or a position set up by a test.
+    // Starts the history, and the line, at the record as it stands: a position set up by a test.
     void StartHistory();
+
+    // The game's line: its moves beyond m_nMovesPlayed are those taken back, to be replayed.
+    GameLine m_line;
+    std::size_t m_nMovesPlayed = 0;
+    bool m_bShowLastMove = false;
+    Drill m_drill = Drill::None;
+    int m_nDrillMove = 0; // the move tried again
 
 private:
     // The scope of a turn, or of a box: input waits until the outermost ends, and so does an
@@ -151,6 +203,14 @@ private:
     TurnSnapshot Snapshot() const;
     void Restore(const TurnSnapshot& snapshot);
     void RecordTurn();
+    // The history of turns starts at the record as it stands (the line goes on).
+    void StartTurns();
+    // The line starts at our start, `firstToMove` to move.
+    void StartLine(int firstToMove);
+    // A move made on the board goes into the line; what could be replayed goes.
+    void AddMove(int side, int col, int row);
+    // Puts `line` on the board at its end, the history holding each of the player's turns.
+    bool LoadLine(const GameLine& line);
 
     SessionView& m_view;
     EngineThinker& m_engine;

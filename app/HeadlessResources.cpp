@@ -1,5 +1,5 @@
 // The game window's resources for the headless build: what res/Vorela.rc gives the Windows program
-// (window template, menu bar, string, icon, file version), as the headless back end reads them.
+// (window templates, menu bar, string, icon, file version), as the headless back end reads them.
 // Texts are UTF-8, as the layer takes them. Keep the two in step; a test compares them.
 #include "Headless.h"
 #include "resource.h"
@@ -20,7 +20,16 @@ const headless::ResourceSet& headless::ModuleResources() {
                 {nullptr, 0, false, {}},
                 {"D&ica\tH", ID_DICA, false, {}},
                 {"&Desfazer jogada\tCtrl+Z", ID_DESFAZER, false, {}},
-                {"&Refazer jogada\tCtrl+Y", ID_REFAZER, false, {}}}},
+                {"&Refazer jogada\tCtrl+Y", ID_REFAZER, false, {}},
+                {nullptr, 0, false, {}},
+                {"A&nálise da partida\tCtrl+A", ID_ANALISE, false, {}},
+                {nullptr, 0, false, {}},
+                {"Co&piar partida\tCtrl+C", ID_COPIAR, false, {}},
+                {"Co&lar partida\tCtrl+V", ID_COLAR, false, {}},
+                {"&Salvar partida...\tCtrl+S", ID_SALVAR, false, {}},
+                {"A&brir partida...\tCtrl+O", ID_ABRIR, false, {}},
+                {nullptr, 0, false, {}},
+                {"Mos&trar última jogada", ID_ULTIMA_JOGADA, false, {}}}},
               {"&Nível",
                0,
                false,
@@ -45,7 +54,35 @@ const headless::ResourceSet& headless::ModuleResources() {
           true,
           {{IDC_BOARD, 0, 0, 8, 8},
            {IDC_PLAYER_SCORE, 6, 155, 90, 8},
-           {IDC_CPU_SCORE, 6, 167, 95, 8}}}},
+           {IDC_CPU_SCORE, 6, 167, 95, 8}}},
+         {IDD_ANALISANDO,
+          "Análise da partida",
+          200,
+          62,
+          0,
+          true,
+          {{IDC_PROGRESSO_TEXTO, 7, 7, 186, 10, "STATIC", "Analisando as suas jogadas..."},
+           {IDC_PROGRESSO, 7, 20, 186, 12, "PROGRESS", ""},
+           {IDCANCEL, 143, 40, 50, 14, "BUTTON", "Cancelar"}}},
+         {IDD_ANALISE,
+          "Análise da partida",
+          300,
+          166,
+          0,
+          true,
+          {{IDC_RESUMO, 7, 7, 286, 18, "STATIC", ""},
+           {IDC_ERROS, 7, 28, 286, 110, "LISTBOX", ""},
+           {IDOK, 169, 145, 70, 14, "BUTTON", "&Tentar de novo"},
+           {IDCANCEL, 243, 145, 50, 14, "BUTTON", "Fechar"}}},
+         {IDD_TENTATIVA,
+          "Tentar de novo",
+          260,
+          70,
+          0,
+          true,
+          {{IDC_VEREDITO, 7, 7, 246, 34, "STATIC", ""},
+           {IDOK, 73, 49, 100, 14, "BUTTON", "&Continuar contra o Mestre"},
+           {IDCANCEL, 177, 49, 76, 14, "BUTTON", "&Voltar à lista"}}}},
     };
     return resources;
 }

@@ -7,11 +7,13 @@
 // Something the readers hear after a change, worked out only if one listens (AnnouncementText).
 struct Announcement {
     // NotPlayed: a reader's action on the square was dropped (a box opened, or the engine began to
-    // think, before the window came to it).
-    enum class Kind { None, ComputerMoved, TakenBack, Replayed, Hint, NotPlayed };
+    // think, before the window came to it). SetUp: a game set up from a text; TryAgain: back to a
+    // mistake of the review.
+    enum class Kind { None, ComputerMoved, TakenBack, Replayed, Hint, NotPlayed, SetUp, TryAgain };
     Kind kind = Kind::None;
     int col = 0; // the square played, hinted or not played
     int row = 0;
+    int moveNumber = 0; // TryAgain: the move tried again
 };
 
 class SessionView {

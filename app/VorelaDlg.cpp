@@ -5,6 +5,7 @@
 #include "Credits.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -33,6 +34,7 @@ constexpr UINT kStrategyItems[] = {ID_POSICIONAL, ID_MOBILIDADE};
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kCursorBand = RGB(255, 255, 0);
+constexpr COLORREF kLastMoveMark = RGB(255, 255, 255);
 
 // A system-menu command of the program must keep the low four bits clear and stay below the
 // system's own commands.
@@ -61,6 +63,12 @@ BEGIN_MESSAGE_MAP(CVorelaDlg, CDialog)
     ON_COMMAND(ID_DICA, OnDica)
     ON_COMMAND(ID_DESFAZER, OnDesfazer)
     ON_COMMAND(ID_REFAZER, OnRefazer)
+    ON_COMMAND(ID_ANALISE, OnAnalise)
+    ON_COMMAND(ID_COPIAR, OnCopiar)
+    ON_COMMAND(ID_COLAR, OnColar)
+    ON_COMMAND(ID_SALVAR, OnSalvar)
+    ON_COMMAND(ID_ABRIR, OnAbrir)
+    ON_COMMAND(ID_ULTIMA_JOGADA, OnUltimaJogada)
     ON_MESSAGE(kMessageEngineAnswer, OnEngineAnswer)
     ON_WM_SETCURSOR()
     ON_WM_INITMENUPOPUP()
@@ -74,9 +82,10 @@ CVorelaDlg::CVorelaDlg(CWnd* parent)
           return PostMessageTo(m_answerWindow.load(), kMessageEngineAnswer,
                                static_cast<WPARAM>(ticket), static_cast<LPARAM>(square)) != FALSE;
       }),
-      m_game(*this, m_engine) {
+      m_game(*this, m_engine), m_review(*this, m_game), m_transfer(*this, m_game) {
     CWinApp* app = AfxGetApp();
     m_hIcon = app ? app->LoadIcon(IDR_MAINFRAME) : nullptr;
+    m_review.m_playOnAtMestre = [this] { OnMestre(); };
 }
 
 CVorelaDlg::~CVorelaDlg() {
@@ -196,6 +205,14 @@ void CVorelaDlg::DrawCursor() {
 void CVorelaDlg::DrawDiscs() {
     CBrush player(m_game.m_crPlayer);
     CBrush cpu(m_game.m_crCpu);
+    // The last move's mark, only while it shows: otherwise nothing more is drawn than ever was.
+    int lastCol = 0;
+    int lastRow = 0;
+    const bool markLastMove = m_game.m_bShowLastMove && m_game.LastMove(&lastCol, &lastRow) &&
+                              m_game.m_board[lastCol][lastRow] != kEmpty;
+    std::optional<CBrush> mark;
+    if (markLastMove)
+        mark.emplace(kLastMoveMark);
 
     CWnd* board = GetDlgItem(IDC_BOARD);
     CDC* dc = board ? board->GetDC() : nullptr;
@@ -211,6 +228,13 @@ void CVorelaDlg::DrawDiscs() {
                 dc->Ellipse(g.Edge(c) + g.discInset, g.Edge(r) + g.discInset,
                             g.Edge(c + 1) - g.discInset, g.Edge(r + 1) - g.discInset);
             }
+        if (mark) {
+            // A small square in the middle of the disc, outlined as every figure is.
+            dc->SelectObject(&*mark);
+            dc->Rectangle(g.Edge(lastCol) + g.lastMoveInset, g.Edge(lastRow) + g.lastMoveInset,
+                          g.Edge(lastCol + 1) - g.lastMoveInset,
+                          g.Edge(lastRow + 1) - g.lastMoveInset);
+        }
     }
 
     m_game.CountDiscs();
@@ -244,8 +268,14 @@ void CVorelaDlg::OnLButtonDown(UINT flags, CPoint point) {
         m_game.m_nCursorRow = row;
     }
 
-    if (m_game.PlaySquare(col, row))
+    if (PlayAt(col, row))
         CDialog::OnLButtonDown(flags, point);
+}
+
+bool CVorelaDlg::PlayAt(int col, int row) {
+    const bool played = m_game.PlaySquare(col, row);
+    m_review.AfterMove();
+    return played;
 }
 
 bool CVorelaDlg::CursorKeyTarget(UINT key, bool ctrl, int* col, int* row) {
@@ -292,6 +322,14 @@ void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         key == 'Z' ? OnDesfazer() : OnRefazer();
         return;
     }
+    if (ctrl && (key == 'A' || key == 'C' || key == 'V' || key == 'S' || key == 'O')) {
+        key == 'A'   ? OnAnalise()
+        : key == 'C' ? OnCopiar()
+        : key == 'V' ? OnColar()
+        : key == 'S' ? OnSalvar()
+                     : OnAbrir();
+        return;
+    }
     int col = m_game.m_nCursorCol;
     int row = m_game.m_nCursorRow;
     if (key != VK_SPACE && !CursorKeyTarget(key, ctrl, &col, &row)) {
@@ -310,7 +348,7 @@ void CVorelaDlg::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         return;
     }
     if (key == VK_SPACE) {
-        m_game.PlaySquare(m_game.m_nCursorCol, m_game.m_nCursorRow);
+        PlayAt(m_game.m_nCursorCol, m_game.m_nCursorRow);
     } else if (col != m_game.m_nCursorCol || row != m_game.m_nCursorRow) {
         m_game.m_nCursorCol = col;
         m_game.m_nCursorRow = row;
@@ -381,6 +419,10 @@ void CVorelaDlg::UpdateCommandItems() {
     menu->EnableMenuItem(ID_DICA, m_game.CanHint() ? MF_ENABLED : MF_GRAYED);
     menu->EnableMenuItem(ID_DESFAZER, m_game.CanTakeBack() ? MF_ENABLED : MF_GRAYED);
     menu->EnableMenuItem(ID_REFAZER, m_game.CanReplay() ? MF_ENABLED : MF_GRAYED);
+    menu->EnableMenuItem(ID_ANALISE, m_game.CanReview() ? MF_ENABLED : MF_GRAYED);
+    menu->EnableMenuItem(ID_COLAR, m_transfer.CanPaste() ? MF_ENABLED : MF_GRAYED);
+    menu->EnableMenuItem(ID_SALVAR, m_game.CanStartGame() ? MF_ENABLED : MF_GRAYED);
+    menu->EnableMenuItem(ID_ABRIR, m_game.CanStartGame() ? MF_ENABLED : MF_GRAYED);
 }
 
 // ---- Screen readers ----
@@ -444,7 +486,7 @@ void CVorelaDlg::AccessibleInvokeCell(int row, int column) {
         return;
     }
     AccessibleFocusCell(row, column);
-    m_game.PlaySquare(column, row);
+    PlayAt(column, row);
 }
 
 void CVorelaDlg::AccessibleInvokeDropped(int row, int column) {
@@ -561,6 +603,33 @@ void CVorelaDlg::OnDesfazer() {
 
 void CVorelaDlg::OnRefazer() {
     m_game.Replay();
+}
+
+void CVorelaDlg::OnAnalise() {
+    m_review.Review();
+}
+
+void CVorelaDlg::OnCopiar() {
+    m_transfer.Copy();
+}
+
+void CVorelaDlg::OnColar() {
+    m_transfer.Paste();
+}
+
+void CVorelaDlg::OnSalvar() {
+    m_transfer.Save();
+}
+
+void CVorelaDlg::OnAbrir() {
+    m_transfer.Open();
+}
+
+void CVorelaDlg::OnUltimaJogada() {
+    const bool show = !m_game.m_bShowLastMove;
+    if (CMenu* menu = GetMenu())
+        menu->CheckMenuItem(ID_ULTIMA_JOGADA, show ? MF_CHECKED : MF_UNCHECKED);
+    m_game.SetShowLastMove(show);
 }
 
 void CVorelaDlg::OnOK() {

@@ -1,13 +1,16 @@
 // The game window: a modal dialog that shows a game session (GameSession) and hands it the
 // player's clicks, keys, readers' actions and menu commands. It paints the board and the labels,
 // keeps the keyboard cursor's keys, speaks to screen readers through the board's grid and shows the
-// busy pointer while the engine thinks on its thread (EngineThread).
+// busy pointer while the engine thinks on its thread (EngineThread). The review of the game and
+// its second tries go through ReviewFlow, games in and out through GameTransfer.
 #pragma once
 
 #include "Afx.h"
 #include "BoardGeometry.h"
 #include "EngineThread.h"
 #include "GameSession.h"
+#include "GameTransfer.h"
+#include "ReviewFlow.h"
 #include "resource.h"
 
 #include <atomic>
@@ -33,6 +36,9 @@ public:
     using Thinking = GameSession::Thinking;
     // The engine's limits for one move or hint (EngineThread::SetLimits).
     void SetMestreLimits(int depth, std::uint64_t nodes) { m_engine.SetLimits(depth, nodes); }
+    // The review of the game, its list and second tries; the games in and out.
+    ReviewFlow m_review;
+    GameTransfer m_transfer;
 
     // Where a board key takes the keyboard's cursor from (col, row): the arrows one square, up to
     // the board's edges; Home and End to the row's ends (with Ctrl, the board's corners); Page Up
@@ -56,11 +62,14 @@ protected:
     BoardGeometry Geometry() const;
     void DrawSquares();
     void DrawCursor();
+    // The discs, and the mark of the last move on its disc when it shows.
     void DrawDiscs();
 
     // Called on a left-button press: hides the cursor and puts it on the square clicked, then
     // plays that square.
     void OnLButtonDown(UINT flags, CPoint point);
+    // The player's move on (col, row), by click, key or reader, then a second try's verdict.
+    bool PlayAt(int col, int row);
 
     // The board as screen readers see it: a grid of 8 rows and 8 columns whose cells are the
     // squares, each named by GameSession::SquareDescription; the focused cell is the cursor's while
@@ -93,7 +102,8 @@ protected:
     void OnSetFocus(HWND previous);
     // Called on a key that the dialog manager passes on: the board keys move the cursor, the space
     // bar plays its square; the first board key only shows it. H, Ctrl+Z and Ctrl+Y are the hint,
-    // take-back and replay.
+    // take-back and replay; Ctrl+A the review; Ctrl+C, Ctrl+V, Ctrl+S and Ctrl+O copy, paste,
+    // save and open.
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     // Called when the dialog manager asks which keys the window takes: the arrows too, so they
     // reach OnKeyDown; Enter and Escape stay with the dialog manager.
@@ -129,6 +139,12 @@ protected:
     void OnDica();
     void OnDesfazer();
     void OnRefazer();
+    void OnAnalise();
+    void OnCopiar();
+    void OnColar();
+    void OnSalvar();
+    void OnAbrir();
+    void OnUltimaJogada();
     void OnCreditos();
     void OnSair();
 

@@ -7,17 +7,25 @@
 // Strings
 #define IDS_ABOUTBOX 101
 
-// Window template
+// Window templates: the game, the review's progress, its list of mistakes, a second try's verdict
 #define IDD_VORELA_DIALOG 102
+#define IDD_ANALISANDO 103
+#define IDD_ANALISE 104
+#define IDD_TENTATIVA 105
 
 // Icon and menu bar
 #define IDR_MAINFRAME 128
 #define IDR_MENU 129
 
-// Controls of the window template
+// Controls of the window templates
 #define IDC_BOARD 1000
 #define IDC_PLAYER_SCORE 1001
 #define IDC_CPU_SCORE 1002
+#define IDC_PROGRESSO 1003
+#define IDC_PROGRESSO_TEXTO 1004
+#define IDC_RESUMO 1005
+#define IDC_ERROS 1006
+#define IDC_VEREDITO 1007
 
 // System-menu command added at start-up (low four bits clear, below the system's own commands)
 #define IDM_ABOUTBOX 0x0010
@@ -36,3 +44,9 @@
 #define ID_DICA 32783
 #define ID_DESFAZER 32784
 #define ID_REFAZER 32785
+#define ID_ANALISE 32786
+#define ID_COPIAR 32787
+#define ID_COLAR 32788
+#define ID_SALVAR 32789
+#define ID_ABRIR 32790
+#define ID_ULTIMA_JOGADA 32791

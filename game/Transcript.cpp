@@ -184,47 +184,6 @@ GameText Problem(GameTextProblem problem, int place, std::string written, int mo
     return read;
 }
 
-GameText ReadTranscript(TextCursor& cursor, int firstToMove) {
-    Replay replay(firstToMove);
-    int moveNumber = 0;
-    for (;;) {
-        cursor.SkipBlanks(",;");
-        if (cursor.AtEnd())
-            break;
-        const unsigned char c = cursor.Peek();
-        if (c >= '0' && c <= '9') {
-            // A move number: its digits and the dots or parenthesis after them.
-            while (!cursor.AtEnd() && cursor.Peek() >= '0' && cursor.Peek() <= '9')
-                cursor.Advance();
-            while (!cursor.AtEnd() && cursor.IsIn(".)"))
-                cursor.Advance();
-            continue;
-        }
-        const int place = cursor.Place();
-        if (!IsColumnLetter(c))
-            return Problem(GameTextProblem::NotASquare, place, cursor.Written());
-        std::string written(1, static_cast<char>(c));
-        cursor.Advance();
-        const bool digitFollows = !cursor.AtEnd() && cursor.Peek() >= '0' && cursor.Peek() <= '9';
-        if (digitFollows)
-            written += static_cast<char>(cursor.Peek());
-        if (!digitFollows || written[1] < '1' || written[1] > '8')
-            return Problem(GameTextProblem::NotASquare, place, written);
-        cursor.Advance();
-        ++moveNumber;
-        const int col = MappedColumn((c | 0x20) - 'a', firstToMove);
-        const int row = written[1] - '1';
-        const GameTextProblem problem = replay.Play(col, row);
-        if (problem != GameTextProblem::None)
-            return Problem(problem, place, written, moveNumber);
-    }
-    if (moveNumber == 0)
-        return Problem(GameTextProblem::Empty, 0, "");
-    GameText read;
-    replay.Finish(read);
-    return read;
-}
-
 int SquareValue(unsigned char c, int firstToMove) {
     switch (c) {
     case 'X':
@@ -238,7 +197,9 @@ int SquareValue(unsigned char c, int firstToMove) {
     }
 }
 
-GameText ReadBoardLine(TextCursor& cursor, int firstToMove) {
+// The squares of a board line and the side after them, up to the end of the text, as written: no
+// check that either side can move.
+GameText ParseBoardLine(TextCursor& cursor, int firstToMove) {
     GameText read;
     read.fromBoard = true;
     read.game.firstToMove = firstToMove;
@@ -271,16 +232,91 @@ GameText ReadBoardLine(TextCursor& cursor, int firstToMove) {
     cursor.SkipBlanks(";");
     if (!cursor.AtEnd())
         return Problem(GameTextProblem::NotASquare, cursor.Place(), cursor.Written());
+    return read;
+}
 
+// The side that moves on `board` when `written` is said to: the other where `written` cannot
+// move and the other can; `gameOver` when neither can.
+int SettledSide(const Board& board, int written, bool* gameOver) {
     GameState rules;
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < 8; ++r)
-            rules.m_board[c][r] = read.board[c][r];
-    if (!rules.HasMove(read.sideToMove)) {
-        if (!rules.HasMove(Other(read.sideToMove)))
-            return Problem(GameTextProblem::NoMoveForEither, 0, "");
-        read.sideToMove = Other(read.sideToMove);
+            rules.m_board[c][r] = board[c][r];
+    *gameOver = !rules.HasMove(written) && !rules.HasMove(Other(written));
+    return rules.HasMove(written) || *gameOver ? written : Other(written);
+}
+
+GameText ReadBoardLine(TextCursor& cursor, int firstToMove) {
+    GameText read = ParseBoardLine(cursor, firstToMove);
+    if (!read.ok())
+        return read;
+    bool neither = false;
+    read.sideToMove = SettledSide(read.board, read.sideToMove, &neither);
+    if (neither)
+        return Problem(GameTextProblem::NoMoveForEither, 0, "");
+    return read;
+}
+
+// The end of a transcript followed by a board line: the game, if the board is where its moves
+// lead (the same squares, and the same side to move unless the game is over).
+GameText EndWithBoard(Replay& replay, const GameText& board, int place) {
+    GameText read;
+    replay.Finish(read);
+    bool over = false;
+    const int side = SettledSide(board.board, board.sideToMove, &over);
+    bool same = over == read.gameOver && (over || side == read.sideToMove);
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            same = same && board.board[c][r] == read.board[c][r];
+    return same ? read : Problem(GameTextProblem::BoardDiffers, place, "");
+}
+
+GameText ReadTranscript(TextCursor& cursor, int firstToMove) {
+    Replay replay(firstToMove);
+    int moveNumber = 0;
+    for (;;) {
+        cursor.SkipBlanks(",;");
+        if (cursor.AtEnd())
+            break;
+        const unsigned char c = cursor.Peek();
+        if (c >= '0' && c <= '9') {
+            // A move number: its digits and the dots or parenthesis after them.
+            while (!cursor.AtEnd() && cursor.Peek() >= '0' && cursor.Peek() <= '9')
+                cursor.Advance();
+            while (!cursor.AtEnd() && cursor.IsIn(".)"))
+                cursor.Advance();
+            continue;
+        }
+        const int place = cursor.Place();
+        if (!IsColumnLetter(c)) {
+            // The board line a copy of the game puts after its moves; it must be their end.
+            if (moveNumber > 0 && cursor.IsIn("XxOo-.")) {
+                TextCursor rest = cursor;
+                const GameText board = ParseBoardLine(rest, firstToMove);
+                if (board.ok())
+                    return EndWithBoard(replay, board, place);
+            }
+            return Problem(GameTextProblem::NotASquare, place, cursor.Written());
+        }
+        std::string written(1, static_cast<char>(c));
+        cursor.Advance();
+        const bool digitFollows = !cursor.AtEnd() && cursor.Peek() >= '0' && cursor.Peek() <= '9';
+        if (digitFollows)
+            written += static_cast<char>(cursor.Peek());
+        if (!digitFollows || written[1] < '1' || written[1] > '8')
+            return Problem(GameTextProblem::NotASquare, place, written);
+        cursor.Advance();
+        ++moveNumber;
+        const int col = MappedColumn((c | 0x20) - 'a', firstToMove);
+        const int row = written[1] - '1';
+        const GameTextProblem problem = replay.Play(col, row);
+        if (problem != GameTextProblem::None)
+            return Problem(problem, place, written, moveNumber);
     }
+    if (moveNumber == 0)
+        return Problem(GameTextProblem::Empty, 0, "");
+    GameText read;
+    replay.Finish(read);
     return read;
 }
 
@@ -371,6 +407,9 @@ std::string ProblemText(const GameText& read) {
         return "Falta dizer quem joga: X ou O depois das 64 casas.";
     case GameTextProblem::NoMoveForEither:
         return "Nesta posição nenhum dos lados pode jogar.";
+    case GameTextProblem::BoardDiffers:
+        return "A posição depois das jogadas (caractere " + std::to_string(read.place) +
+               ") não é aquela a que as jogadas levam.";
     }
     return "";
 }

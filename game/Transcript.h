@@ -57,6 +57,7 @@ enum class GameTextProblem {
     BoardSize,       // a board of other than 64 squares
     NoSideToMove,    // a board without the side to move after it
     NoMoveForEither, // a board where neither side can move
+    BoardDiffers,    // a board after a transcript that is not where its moves lead
 };
 
 // A game read from text, or what is wrong with the text.
@@ -89,7 +90,8 @@ constexpr std::size_t kMaxGameTextBytes = 4096;
 constexpr std::size_t kMaxGameFileBytes = 65536;
 
 // Reads a transcript (with or without spaces, commas or move numbers such as "1." or "12)", letters
-// in either case) or a board line ("<64 squares> X", the squares possibly over several lines).
+// in either case) or a board line ("<64 squares> X", the squares possibly over several lines). A
+// transcript may be followed by the board line of its end, as a copy of the game writes it.
 // `firstToMove` is the side of ours that plays black. With `skipComments`, a line whose first
 // character that is not a space is '#' counts as blank (the header of a game file), and the text
 // may be as long as a file's.

@@ -39,6 +39,10 @@ public:
     // Whether a reader may act on the cells now (no box of the window open, the computer not
     // thinking).
     virtual bool AccessibleCellsEnabled() { return true; }
+    // Whether the grid is a list of one column, read as a list and its items (a list box of the
+    // program's, each cell the item's text, the focused cell the selected item), rather than as a
+    // grid of cells.
+    virtual bool AccessibleGridIsList() { return false; }
 
 protected:
     ~AccessibleGrid() = default;

@@ -19,7 +19,10 @@ const MessageMapEntry* CCmdTarget::FindMessageEntry(UINT message, WPARAM wParam)
         for (const MessageMapEntry* entry = map->entries; entry->thunk; ++entry) {
             if (entry->message != message)
                 continue;
-            if (message == WM_COMMAND && (entry->id != commandId || notifyCode > 1))
+            if (message == WM_COMMAND &&
+                (entry->id != commandId ||
+                 (entry->notifyCode == kCommandNotifications ? notifyCode > 1
+                                                             : entry->notifyCode != notifyCode)))
                 continue;
             return entry;
         }

@@ -14,7 +14,8 @@ public:
 
     // The first entry for the message, searching this class's table and then its bases'; null
     // when none lists it. A WM_COMMAND entry matches the command id in the low word of wParam, for
-    // a menu item, an accelerator or a button click (high word 0 or 1).
+    // a menu item, an accelerator or a button click (high word 0 or 1), or for a control's
+    // notification the code the entry names.
     const MessageMapEntry* FindMessageEntry(UINT message, WPARAM wParam) const;
 
     // Calls the handler of the message if a table lists it; FALSE when none does.

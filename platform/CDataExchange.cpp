@@ -9,3 +9,8 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
     else
         dx->m_pDlgWnd->SetDlgItemText(id, value);
 }
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+    if (!control.m_hWnd)
+        dx->m_pDlgWnd->AttachControl(id, control);
+}

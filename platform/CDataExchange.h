@@ -17,3 +17,5 @@ public:
 
 // Exchanges the text of control `id` with `value`, in the direction of the exchange.
 void DDX_Text(CDataExchange* dx, int id, CString& value);
+// Makes `control` the wrapper of control `id` (CWnd::AttachControl), the first time.
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);

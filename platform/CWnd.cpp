@@ -23,6 +23,8 @@ CWnd::~CWnd() {
         DestroyWindow();
     if (m_bPermanent)
         OnWindowGone();
+    // A control's wrapper may have set a grid; the readers let go of it with the wrapper.
+    ReleaseAccessible();
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
@@ -44,6 +46,11 @@ void CWnd::OnWindowGone() {
     }
     ReleaseAccessible();
     m_hWnd = nullptr;
+    for (CWnd* control : m_attached) {
+        control->ReleaseAccessible();
+        control->m_hWnd = nullptr;
+    }
+    m_attached.clear();
     m_children.clear();
     m_menuBar.m_hMenu = nullptr;
     m_systemMenu.m_hMenu = nullptr;
@@ -111,6 +118,18 @@ UINT CWnd::OnGetDlgCode() {
 
 BOOL CWnd::OnSetCursor(HWND, UINT, UINT) {
     return static_cast<BOOL>(Default());
+}
+
+BOOL CWnd::AttachControl(int id, CWnd& control) {
+    CWnd* child = GetDlgItem(id);
+    if (!child)
+        return FALSE;
+    control.m_hWnd = child->m_hWnd;
+    for (CWnd* attached : m_attached)
+        if (attached == &control)
+            return TRUE;
+    m_attached.push_back(&control);
+    return TRUE;
 }
 
 CWnd* CWnd::WrapChild(HWND child) {

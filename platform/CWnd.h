@@ -6,7 +6,9 @@
 //   map while the window exists; the window procedure finds the object there. The window is
 //   destroyed by its modal loop, or by the destructor if it still exists then.
 // - GetDlgItem returns a wrapper that the parent CWnd owns and keeps until its window goes; the
-//   control's window belongs to the parent window.
+//   control's window belongs to the parent window. A wrapper of the program's own (a CListBox
+//   member, attached by DDX_Control) borrows the control's window until the parent's window goes:
+//   the parent then lets go of it (its handle and what the readers hold of it).
 // - GetMenu and GetSystemMenu return wrappers held by the CWnd; the menus belong to the window.
 // - GetDC returns a CDC owned by the layer until ReleaseDC (see CDC.h).
 // - SetAccessibleGrid: the back end keeps what the screen readers hold of the window in
@@ -77,6 +79,15 @@ public:
     void SetDlgItemText(int id, LPCSTR text);
     int GetDlgItemText(int id, CString& text) const;
 
+    // Enables or greys the window (a control: it takes no input while greyed). Returns whether
+    // it was greyed before.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+
+    // Makes `control` the wrapper of this window's control `id` (DDX_Control), until this
+    // window goes. FALSE if there is no such control.
+    BOOL AttachControl(int id, CWnd& control);
+
     // Runs DoDataExchange: controls to members (TRUE) or members to controls (FALSE).
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
@@ -85,7 +96,9 @@ public:
 
     // Screen readers (UI Automation on Windows). The window shows `grid` to them as one element
     // with a child element for each cell, until the window goes or the grid is set to null; the
-    // grid must live as long as it is set.
+    // grid must live as long as it is set. A control's wrapper (a list box attached by
+    // DDX_Control) may set one too: the readers then read the control as the grid says, its
+    // cells as the list's items where AccessibleGrid::AccessibleGridIsList says it is one.
     void SetAccessibleGrid(AccessibleGrid* grid);
     AccessibleGrid* GetAccessibleGrid() const;
     // Whether any screen reader or other accessibility client listens to the program now: what is
@@ -149,6 +162,7 @@ private:
     CMenu m_menuBar;
     CMenu m_systemMenu;
     std::vector<std::unique_ptr<CWnd>> m_children;
+    std::vector<CWnd*> m_attached; // wrappers of the program's own, attached to controls
     std::shared_ptr<AccessibleState> m_accessible;
     // The message boxes of this window open now (its MessageBox counts them): readers may not act
     // on the cells meanwhile, as the user cannot.

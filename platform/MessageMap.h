@@ -20,10 +20,17 @@ class CCmdTarget;
 
 using MessageThunk = LRESULT (*)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
 
+// The notification codes a WM_COMMAND entry of ON_COMMAND takes: a menu item or a button (0) and
+// an accelerator (1).
+constexpr UINT kCommandNotifications = 0xFFFFFFFF;
+
 struct MessageMapEntry {
     UINT message; // the window message
     UINT id;      // for WM_COMMAND the command id; 0 otherwise
     MessageThunk thunk;
+    // For WM_COMMAND, the notification code in the high word of wParam (a control's, as
+    // LBN_DBLCLK), or kCommandNotifications.
+    UINT notifyCode = kCommandNotifications;
 };
 
 struct MessageMap {
@@ -132,6 +139,25 @@ protected:                                                                      
 #define ON_COMMAND(id, handler)                                                                    \
     {WM_COMMAND, static_cast<UINT>(id), [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {        \
          static_cast<ThisClass*>(target)->handler();                                               \
+         return 0;                                                                                 \
+     }},
+
+// void handler(): the control with id `id` notifies its parent of `code` (WM_COMMAND)
+#define ON_CONTROL(code, id, handler)                                                              \
+    {WM_COMMAND, static_cast<UINT>(id),                                                            \
+     [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                                           \
+         static_cast<ThisClass*>(target)->handler();                                               \
+         return 0;                                                                                 \
+     },                                                                                            \
+     static_cast<UINT>(code)},
+// A list box's selection changed (by the user, not by the program), or an item was double-clicked.
+#define ON_LBN_SELCHANGE(id, handler) ON_CONTROL(LBN_SELCHANGE, id, handler)
+#define ON_LBN_DBLCLK(id, handler) ON_CONTROL(LBN_DBLCLK, id, handler)
+
+// void OnDestroy(): the window is being destroyed, its controls still there
+#define ON_WM_DESTROY()                                                                            \
+    {WM_DESTROY, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                            \
+         static_cast<ThisClass*>(target)->OnDestroy();                                             \
          return 0;                                                                                 \
      }},
 // clang-format on

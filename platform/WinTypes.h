@@ -90,6 +90,7 @@ using LPCRECT = const RECT*;
 
 // Window messages
 #define WM_DESTROY 0x0002
+#define WM_ENABLE 0x000A
 #define WM_SETFOCUS 0x0007
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
@@ -146,6 +147,20 @@ using LPCRECT = const RECT*;
 #define IDOK 1
 #define IDCANCEL 2
 #define BN_CLICKED 0
+
+// List box notifications
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+
+// Clipboard formats
+#define CF_UNICODETEXT 13
+
+// File dialog options
+#define OFN_OVERWRITEPROMPT 0x00000002
+#define OFN_HIDEREADONLY 0x00000004
+#define OFN_NOCHANGEDIR 0x00000008
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000
 
 // Message box types
 #define MB_OK 0x00000000L

@@ -6,6 +6,7 @@
 #   gtp             the engine's GTP session: lines of commands, every answer checked for its
 #                   framing
 #   position_line   the position lines of vorela-engine --solve
+#   game_text       what a player pastes or opens: transcripts, board lines, game files
 #
 #   scripts/fuzz.sh [TARGET] [SECONDS [LIBFUZZER FLAGS...]]   default: one hour, one worker a core
 #
@@ -21,13 +22,14 @@ jobs="$(nproc)"
 build=build/fuzz
 
 target=events
-case "${1:-}" in events | gtp | position_line) target="$1"; shift ;; esac
+case "${1:-}" in events | gtp | position_line | game_text) target="$1"; shift ;; esac
 seconds="${1:-3600}"
 shift || true
 case "$target" in
 events) seeds=tests/fuzz/corpus; flags=(-max_len=1024) ;;
 gtp) seeds=tests/fuzz/corpus-gtp; flags=(-max_len=1024 -dict=tests/fuzz/gtp.dict) ;;
 position_line) seeds=tests/fuzz/corpus-position-line; flags=(-max_len=200) ;;
+game_text) seeds=tests/fuzz/corpus-game-text; flags=(-max_len=600) ;;
 esac
 name="fuzz_$target"
 

@@ -2,12 +2,13 @@
 # The sanitizer stage of the tests: every native test (rules, search, window handlers, window soak,
 # fuzz corpus) built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, any report
 # fatal; then short runs of the fuzzers, from a build of their own (the fuzzer's coverage counters
-# would slow the tests down): the game window, the engine's GTP session and the position lines of
-# vorela-engine --solve, the window's beside the engine's, each on a core. scripts/test.sh runs it.
+# would slow the tests down): the game window, the engine's GTP session, the position lines of
+# vorela-engine --solve and the games players paste or open, the window's beside the others, each
+# on a core. scripts/test.sh runs it.
 #
 #   VORELA_FUZZ_SECONDS          length of the game window's fuzzer run (default 30; 0 skips every
 #                                fuzzer run)
-#   VORELA_FUZZ_ENGINE_SECONDS   length of each of the engine's fuzzer runs (default 10)
+#   VORELA_FUZZ_ENGINE_SECONDS   length of each of the other fuzzer runs (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -34,7 +35,8 @@ engine_seconds="${VORELA_FUZZ_ENGINE_SECONDS:-10}"
 if [ "$seconds" -gt 0 ]; then
     fuzzer_build() {
         cmake -S . -B build/fuzz "${checked[@]}" -DVORELA_FUZZ=ON >/dev/null
-        cmake --build build/fuzz -j "$jobs" --target fuzz_events fuzz_gtp fuzz_position_line
+        cmake --build build/fuzz -j "$jobs" --target fuzz_events fuzz_gtp fuzz_position_line \
+            fuzz_game_text
     }
     vorela_stage "fuzzer build" fuzzer_build
     # name, seconds, corpus, further libFuzzer flags; its output goes to build/fuzz/NAME.log,
@@ -50,12 +52,13 @@ if [ "$seconds" -gt 0 ]; then
         cat "build/fuzz/$name.log"
         return "$status"
     }
-    # A fuzzer runs on one core: the window's beside the engine's two, which run one after the
+    # A fuzzer runs on one core: the window's beside the other three, which run one after the
     # other.
     engine_fuzzers() {
         fuzz fuzz_gtp "$engine_seconds" tests/fuzz/corpus-gtp -max_len=1024 \
             -dict=tests/fuzz/gtp.dict &&
-            fuzz fuzz_position_line "$engine_seconds" tests/fuzz/corpus-position-line -max_len=200
+            fuzz fuzz_position_line "$engine_seconds" tests/fuzz/corpus-position-line -max_len=200 &&
+            fuzz fuzz_game_text "$engine_seconds" tests/fuzz/corpus-game-text -max_len=600
     }
     fuzzers() {
         local window=0 engine=0 window_job

@@ -48,6 +48,8 @@ struct ControlTemplate {
     int y;
     int width;
     int height;
+    const char* kind = "STATIC"; // the control's class: STATIC, LISTBOX, BUTTON, PROGRESS
+    const char* text = "";       // its text at the start (a button's caption)
 };
 
 struct DialogTemplate {
@@ -115,6 +117,8 @@ enum class EventKind {
     SetCursor,     // id: the standard pointer's number (0: none)
     EndDialog,     // window; id: the end code
     SetWindowPos,  // window; rect: the new window rectangle (screen coordinates)
+    SetClipboard,  // window: the owner; text: what it put there
+    FileDialog,    // window: the owner; text: the caption; caption: the filter; flags: open (1)
     // What screen readers are told, recorded only while one listens (SetReadersListening):
     AccessibleFocus,      // window; id: the cell (row * columns + column); text: its name
     AccessibleNameChange, // window; id: the cell; text: its new name; caption: the old one
@@ -247,6 +251,47 @@ void SetPointerOver(CWnd& wnd, bool over);
 // driver), the loop ends as if Escape had been pressed.
 void SetModalDriver(std::function<void(CDialog&)> driver);
 
+// ---- Controls of a dialog ----
+
+// A list box's items and its selected item (-1: none).
+std::vector<std::string> ListItems(const CWnd& wnd, int id);
+int ListSelection(const CWnd& wnd, int id);
+// The user selects item `index` of list box `id` (a click, an arrow key): the dialog hears
+// LBN_SELCHANGE; or double-clicks it: the selection, then LBN_DBLCLK. Nothing if the list is
+// greyed or has no such item.
+void SelectListItem(CWnd& wnd, int id, int index);
+void DoubleClickListItem(CWnd& wnd, int id, int index);
+// A progress bar's position, and its range.
+int ProgressPosition(const CWnd& wnd, int id, int* lower = nullptr, int* upper = nullptr);
+bool IsControlEnabled(const CWnd& wnd, int id);
+// A click on button `id`: BN_CLICKED to the dialog, if the button is enabled; whether it was.
+bool ClickButton(CWnd& wnd, int id);
+
+// ---- The clipboard, as the other programs of the system leave it ----
+
+void SetClipboard(const std::string& text); // text another program copied (UTF-8)
+void SetClipboardNonText();                 // something that is not text (a picture)
+void EmptyClipboard();
+// Another program holds the clipboard open: the program can neither read nor write it.
+void SetClipboardBusy(bool busy);
+// The text on the clipboard now (empty if it holds none), and whether it holds text.
+std::string ClipboardText();
+bool ClipboardHasText();
+
+// ---- File dialogs ----
+
+struct FileDialogSeen {
+    bool open = false; // an open dialog, else a save dialog
+    std::string title;
+    std::string filter;
+    std::string defaultExtension;
+    std::string fileName; // the name the dialog proposes
+    DWORD flags = 0;
+};
+// What the user does in each file dialog from now on: picks the path `answer` returns, or gives
+// up where it returns an empty text. Without an answer (null) every dialog is given up.
+void SetFileDialogAnswer(std::function<std::string(const FileDialogSeen&)> answer);
+
 // ---- Screen readers ----
 
 // Whether a screen reader listens (AccessibleClientsListening). None until set, as on most
@@ -283,6 +328,9 @@ struct AccessibleTree {
     std::string liveRegionText;        // its name
 };
 AccessibleTree ReadAccessibleTree(CWnd& wnd);
+// The wrapper that set a grid for control `id` of the dialog (a list box read as a list), or
+// null: the readers' functions here take it as they take a window.
+CWnd* AccessibleControl(CWnd& dialog, int id);
 
 // What a reader's request answers, as the providers answer UI Automation: done, the cells are not
 // enabled (UIA_E_ELEMENTNOTENABLED), or the element is gone (UIA_E_ELEMENTNOTAVAILABLE).

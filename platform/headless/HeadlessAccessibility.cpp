@@ -51,6 +51,9 @@ void CWnd::SetAccessibleGrid(AccessibleGrid* grid) {
     if (!grid || !m_hWnd)
         return;
     m_accessible = std::make_shared<AccessibleState>(*grid);
+    // A control's wrapper: the tests find it through its dialog (AccessibleControl).
+    if (m_hWnd->parent)
+        m_hWnd->accessibleOwner = this;
     if (g_notifications == headless::Notifications::Missing)
         m_accessible->UseLiveRegion();
     // A reader that is there already reads the grid at once.
@@ -66,6 +69,8 @@ void CWnd::ReleaseAccessible() {
     if (m_accessible)
         m_accessible->Release();
     m_accessible.reset();
+    if (m_hWnd && m_hWnd->accessibleOwner == this)
+        m_hWnd->accessibleOwner = nullptr;
 }
 
 BOOL CWnd::AccessibleClientsListening() const {
@@ -147,6 +152,11 @@ void SetNotifications(Notifications notifications) {
 void SetFocused(CWnd& wnd, bool focused) {
     if (wnd.m_hWnd)
         wnd.m_hWnd->focused = focused;
+}
+
+CWnd* AccessibleControl(CWnd& dialog, int id) {
+    HWND__* control = dialog.m_hWnd ? dialog.m_hWnd->Child(id) : nullptr;
+    return control ? control->accessibleOwner : nullptr;
 }
 
 AccessibleTree ReadAccessibleTree(CWnd& wnd) {

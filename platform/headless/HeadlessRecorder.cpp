@@ -55,6 +55,10 @@ const char* KindName(EventKind kind) {
         return "SelectBrush";
     case EventKind::SetWindowPos:
         return "SetWindowPos";
+    case EventKind::SetClipboard:
+        return "SetClipboard";
+    case EventKind::FileDialog:
+        return "FileDialog";
     case EventKind::DeleteBrush:
         return "DeleteBrush";
     case EventKind::GetDC:

@@ -37,6 +37,16 @@ struct HWND__ {
     // Places the controls from their dialog units at the window's base units.
     void LayOutControls();
     std::string text;
+    std::string kind; // the control's class as the template names it ("LISTBOX", "BUTTON"...)
+    bool enabled = true;
+    // A list box's items and selected item; a progress bar's range and position.
+    std::vector<std::string> items;
+    int selection = -1;
+    int lower = 0;
+    int upper = 100;
+    int position = 0;
+    // The wrapper of the program's that set a grid for this control, if one did.
+    CWnd* accessibleOwner = nullptr;
     bool paintPending = false;
     bool erasePending = false;
     bool iconic = false;

@@ -331,6 +331,18 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
     return text.GetLength();
 }
 
+BOOL CWnd::EnableWindow(BOOL enable) {
+    if (!m_hWnd)
+        return FALSE;
+    const BOOL wasGreyed = !m_hWnd->enabled;
+    m_hWnd->enabled = enable != FALSE;
+    return wasGreyed;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+    return m_hWnd && m_hWnd->enabled;
+}
+
 BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
     if (!m_hWnd)
         return FALSE;
@@ -480,6 +492,8 @@ bool Open(CDialog& dlg) {
         auto child = std::make_unique<HWND__>();
         child->id = control.id;
         child->parent = wnd;
+        child->kind = control.kind ? control.kind : "STATIC";
+        child->text = control.text ? control.text : "";
         child->units = CRect(control.x, control.y, control.width, control.height);
         wnd->children.push_back(std::move(child));
     }

@@ -6,7 +6,8 @@
 // codes those of uiautomationcoreapi.h, all as documented for UI Automation providers.
 //
 // Why the layer declares them: the MinGW-w64 headers of some toolchains lack parts of them (no
-// IInvokeProvider, IGridProvider, IGridItemProvider, ITableProvider, ITableItemProvider, no
+// IInvokeProvider, IGridProvider, IGridItemProvider, ITableProvider, ITableItemProvider,
+// ISelectionProvider, ISelectionItemProvider, no
 // notification or event ids), their uiautomationcoreapi.h does not compile as C++, and there is
 // no import library for uiautomationcore.dll. Everything here is in the namespace `uia`, under
 // names that are never macros of the system headers (the SDK's UIA_NamePropertyId, UiaRootObjectId,
@@ -42,6 +43,8 @@ constexpr PROPERTYID LiveSettingPropertyId = 30135;
 
 // Control patterns.
 constexpr PATTERNID InvokePatternId = 10000;
+constexpr PATTERNID SelectionPatternId = 10001;
+constexpr PATTERNID SelectionItemPatternId = 10010;
 constexpr PATTERNID GridPatternId = 10006;
 constexpr PATTERNID GridItemPatternId = 10007;
 constexpr PATTERNID TablePatternId = 10012;
@@ -51,10 +54,13 @@ constexpr PATTERNID TableItemPatternId = 10013;
 constexpr CONTROLTYPEID DataGridControlTypeId = 50028;
 constexpr CONTROLTYPEID DataItemControlTypeId = 50029;
 constexpr CONTROLTYPEID TextControlTypeId = 50020;
+constexpr CONTROLTYPEID ListItemControlTypeId = 50007;
+constexpr CONTROLTYPEID ListControlTypeId = 50008;
 
 // Events.
 constexpr EVENTID AutomationPropertyChangedEventId = 20004;
 constexpr EVENTID AutomationFocusChangedEventId = 20005;
+constexpr EVENTID SelectionItemElementSelectedEventId = 20012;
 // Windows 8 and later.
 constexpr EVENTID LiveRegionChangedEventId = 20024;
 constexpr EVENTID NotificationEventId = 20035;
@@ -68,6 +74,7 @@ constexpr int AppendRuntimeId = 3;
 
 constexpr HRESULT E_ElementNotEnabled = static_cast<HRESULT>(0x80040200);
 constexpr HRESULT E_ElementNotAvailable = static_cast<HRESULT>(0x80040201);
+constexpr HRESULT E_InvalidOperation = static_cast<HRESULT>(0x80131509);
 
 // ---- uiautomationcore.idl ----
 
@@ -149,6 +156,12 @@ constexpr GUID IID_IGridItemProvider = {
 // {9c860395-97b3-490a-b52a-858cc22af166}
 constexpr GUID IID_ITableProvider = {
     0x9c860395, 0x97b3, 0x490a, {0xb5, 0x2a, 0x85, 0x8c, 0xc2, 0x2a, 0xf1, 0x66}};
+// {fb8b03af-3bdf-48d4-bd36-1a65793be168}
+constexpr GUID IID_ISelectionProvider = {
+    0xfb8b03af, 0x3bdf, 0x48d4, {0xbd, 0x36, 0x1a, 0x65, 0x79, 0x3b, 0xe1, 0x68}};
+// {2acad808-b2d4-452d-a407-91ff1ad167b2}
+constexpr GUID IID_ISelectionItemProvider = {
+    0x2acad808, 0xb2d4, 0x452d, {0xa4, 0x07, 0x91, 0xff, 0x1a, 0xd1, 0x67, 0xb2}};
 // {b9734fa6-771f-4d78-9c90-2517999349cd}
 constexpr GUID IID_ITableItemProvider = {
     0xb9734fa6, 0x771f, 0x4d78, {0x9c, 0x90, 0x25, 0x17, 0x99, 0x93, 0x49, 0xcd}};
@@ -211,6 +224,21 @@ struct ITableProvider : public IUnknown {
 struct ITableItemProvider : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetRowHeaderItems(SAFEARRAY** pRetVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetColumnHeaderItems(SAFEARRAY** pRetVal) = 0;
+};
+
+struct ISelectionProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** pRetVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanSelectMultiple(BOOL* pRetVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsSelectionRequired(BOOL* pRetVal) = 0;
+};
+
+struct ISelectionItemProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Select() = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddToSelection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveFromSelection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* pRetVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    get_SelectionContainer(IRawElementProviderSimple** pRetVal) = 0;
 };
 
 // ---- The functions of uiautomationcore.dll (uiautomationcoreapi.h), as pointer types ----

@@ -10,6 +10,12 @@
 // is a polite live region holding the last announcement. What an element says is asked of the
 // grid on every request; nothing is kept as the truth.
 //
+// A grid that is a list (AccessibleGrid::AccessibleGridIsList), set by a list box of the
+// program's: the window is the list box itself, whose window procedure the layer subclasses to
+// answer WM_GETOBJECT; its root element is the List (the grid element serves only as the object
+// of its Grid and Selection patterns) and the cells, its children, are ListItems that are
+// selected where the grid's focused cell is. No live region.
+//
 // Who owns what:
 // - The CWnd owns its AccessibleState (m_accessible) from SetAccessibleGrid until the window goes
 //   or the grid is set to null. The state holds the window, the grid (in the tracker), one
@@ -32,6 +38,8 @@
 #include "CWnd.h"
 #include "UiaDeclarations.h"
 #include "Utf16.h"
+
+#include <commctrl.h>
 
 #include <atomic>
 #include <memory>
@@ -130,6 +138,8 @@ struct CWnd::AccessibleState : AccessibleGridTracker {
     // The grid's size when the providers were made: one cell element for each cell.
     int rows = 0;
     int columns = 0;
+    // A list of the program's: the root is the List, the cells its ListItems.
+    bool list = false;
     // One reference each, until ReleaseAccessible.
     RootElement* root = nullptr;
     GridElement* gridElement = nullptr;
@@ -138,17 +148,29 @@ struct CWnd::AccessibleState : AccessibleGridTracker {
 
     static std::shared_ptr<AccessibleState> Of(const CWnd& wnd) { return wnd.m_accessible; }
     static void TellEnabled(CWnd& wnd) { wnd.TellAccessibleEnabled(); }
+    static void ReleaseOf(CWnd& wnd) { wnd.ReleaseAccessible(); }
 
-    // Whether the window lets the user act on it: enabled, and no message box of it open.
-    static bool WindowAllows(const CWnd& wnd, HWND window) {
-        return wnd.m_openMessageBoxes == 0 && ::IsWindowEnabled(window);
+    // Whether the window lets the user act on it: enabled, and no message box of its dialog (the
+    // window itself, or the one a control belongs to) open.
+    static bool WindowAllows(const CWnd& dialog, HWND window) {
+        return dialog.m_openMessageBoxes == 0 && ::IsWindowEnabled(window);
     }
-    // Whether a reader may act on the cells now: the window, found through the layer's handle map,
-    // lets the user act on it, and the grid agrees.
-    bool CellsEnabledNow() const {
+    // Whether the window, its dialog found through the layer's handle map, lets the user act on it
+    // now.
+    bool WindowAllowsNow() const {
         const HWND window = hWnd.load();
-        const CWnd* wnd = window ? CWnd::FromHandlePermanent(window) : nullptr;
-        return wnd && CellsEnabled(WindowAllows(*wnd, window));
+        const HWND dialog = window ? ::GetAncestor(window, GA_ROOT) : nullptr;
+        const CWnd* wnd = dialog ? CWnd::FromHandlePermanent(dialog) : nullptr;
+        return wnd && WindowAllows(*wnd, window);
+    }
+    // Whether a reader may act on the cells now: the window lets the user act on it, and the grid
+    // agrees.
+    bool CellsEnabledNow() const { return WindowAllowsNow() && CellsEnabled(true); }
+
+    // The cell the grid has its focus on, if any.
+    bool FocusedCell(int* row, int* column) const {
+        AccessibleGrid* grid = Grid();
+        return grid && grid->AccessibleFocusedCell(row, column);
     }
 
     // The cell at (row, column), or null outside the grid.
@@ -252,6 +274,12 @@ template <> const GUID& IidOf<uia::ITableItemProvider>() {
 }
 template <> const GUID& IidOf<uia::IInvokeProvider>() {
     return uia::IID_IInvokeProvider;
+}
+template <> const GUID& IidOf<uia::ISelectionProvider>() {
+    return uia::IID_ISelectionProvider;
+}
+template <> const GUID& IidOf<uia::ISelectionItemProvider>() {
+    return uia::IID_ISelectionItemProvider;
 }
 
 constexpr HRESULT kGone = uia::E_ElementNotAvailable;
@@ -432,15 +460,64 @@ public:
     HRESULT STDMETHODCALLTYPE GetFocus(uia::IRawElementProviderFragment** out) override;
 
 private:
-    HRESULT Property(AccessibleGrid&, uia::PROPERTYID, VARIANT*) override { return S_OK; }
+    // A list's root is the List; a grid's root says nothing of its own (the host does).
+    HRESULT Property(AccessibleGrid& grid, uia::PROPERTYID property, VARIANT* out) override;
+    IUnknown* PatternProvider(uia::PATTERNID pattern) override;
     uia::IRawElementProviderFragment* Neighbour(uia::NavigateDirection direction) override;
     int RuntimeNumber() const override { return 0; }
 };
 
-// The grid as one element.
-class GridElement final : public Element<uia::IGridProvider, uia::ITableProvider> {
+// The grid as one element; for a list, the object of the List's patterns, whose properties the
+// root answers.
+class GridElement final
+    : public Element<uia::IGridProvider, uia::ITableProvider, uia::ISelectionProvider> {
 public:
     using Element::Element;
+
+    // ISelectionProvider (a list): the selected item, alone.
+    HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** out) override;
+    HRESULT STDMETHODCALLTYPE get_CanSelectMultiple(BOOL* out) override {
+        return Answer(out, FALSE);
+    }
+    HRESULT STDMETHODCALLTYPE get_IsSelectionRequired(BOOL* out) override {
+        return Answer(out, FALSE);
+    }
+
+    // What the grid says of itself; for a list, what the root says.
+    HRESULT GridProperty(AccessibleGrid& grid, uia::PROPERTYID property, VARIANT* out) {
+        const bool list = Shared().list;
+        switch (property) {
+        case uia::NamePropertyId:
+            return SetText(out, grid.AccessibleGridName());
+        case uia::ControlTypePropertyId:
+            SetInt(out, list ? uia::ListControlTypeId : uia::DataGridControlTypeId);
+            return S_OK;
+        case uia::IsKeyboardFocusablePropertyId:
+            SetBool(out, list);
+            return S_OK;
+        case uia::HasKeyboardFocusPropertyId: {
+            // A list has the focus itself only while none of its items has it.
+            int row = -1;
+            int column = -1;
+            SetBool(out, list && ::GetFocus() == Window() && !Shared().FocusedCell(&row, &column));
+            return S_OK;
+        }
+        case uia::IsEnabledPropertyId:
+            SetBool(out, Shared().CellsEnabledNow());
+            return S_OK;
+        default:
+            return CommonProperty(property, out);
+        }
+    }
+    IUnknown* GridPattern(uia::PATTERNID pattern) {
+        if (pattern == uia::GridPatternId)
+            return static_cast<uia::IGridProvider*>(this);
+        if (pattern == uia::TablePatternId && !Shared().list)
+            return static_cast<uia::ITableProvider*>(this);
+        if (pattern == uia::SelectionPatternId && Shared().list)
+            return static_cast<uia::ISelectionProvider*>(this);
+        return nullptr;
+    }
 
     // IGridProvider
     HRESULT STDMETHODCALLTYPE GetItem(int row, int column,
@@ -462,35 +539,14 @@ public:
 
 private:
     HRESULT Property(AccessibleGrid& grid, uia::PROPERTYID property, VARIANT* out) override {
-        switch (property) {
-        case uia::NamePropertyId:
-            return SetText(out, grid.AccessibleGridName());
-        case uia::ControlTypePropertyId:
-            SetInt(out, uia::DataGridControlTypeId);
-            return S_OK;
-        case uia::IsKeyboardFocusablePropertyId:
-        case uia::HasKeyboardFocusPropertyId:
-            SetBool(out, false);
-            return S_OK;
-        case uia::IsEnabledPropertyId:
-            SetBool(out, Shared().CellsEnabledNow());
-            return S_OK;
-        default:
-            return CommonProperty(property, out);
-        }
+        return GridProperty(grid, property, out);
     }
-    IUnknown* PatternProvider(uia::PATTERNID pattern) override {
-        if (pattern == uia::GridPatternId)
-            return static_cast<uia::IGridProvider*>(this);
-        if (pattern == uia::TablePatternId)
-            return static_cast<uia::ITableProvider*>(this);
-        return nullptr;
-    }
+    IUnknown* PatternProvider(uia::PATTERNID pattern) override { return GridPattern(pattern); }
     uia::IRawElementProviderFragment* Neighbour(uia::NavigateDirection direction) override;
     int RuntimeNumber() const override { return 1; }
     CRect Rect(AccessibleGrid& grid) override { return grid.AccessibleGridRect(); }
 
-    HRESULT Answer(int* out, int value) const {
+    template <typename T> HRESULT Answer(T* out, T value) const {
         if (!out)
             return E_POINTER;
         *out = value;
@@ -505,8 +561,8 @@ private:
 };
 
 // One cell of the grid.
-class CellElement final
-    : public Element<uia::IGridItemProvider, uia::ITableItemProvider, uia::IInvokeProvider> {
+class CellElement final : public Element<uia::IGridItemProvider, uia::ITableItemProvider,
+                                         uia::IInvokeProvider, uia::ISelectionItemProvider> {
 public:
     CellElement(std::shared_ptr<State> state, int row, int column)
         : Element(std::move(state)), m_row(row), m_column(column) {}
@@ -540,6 +596,23 @@ public:
         return Headers(out);
     }
 
+    // ISelectionItemProvider (a list's item): selected where the grid's focus is; selecting it
+    // moves the focus there, as the arrow keys do.
+    HRESULT STDMETHODCALLTYPE Select() override { return SetFocus(); }
+    HRESULT STDMETHODCALLTYPE AddToSelection() override { return SetFocus(); }
+    HRESULT STDMETHODCALLTYPE RemoveFromSelection() override {
+        return Grid() ? uia::E_InvalidOperation : kGone;
+    }
+    HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* out) override {
+        if (!out)
+            return E_POINTER;
+        int row = -1;
+        int column = -1;
+        *out = Shared().FocusedCell(&row, &column) && row == m_row && column == m_column;
+        return Grid() ? S_OK : kGone;
+    }
+    HRESULT STDMETHODCALLTYPE get_SelectionContainer(uia::IRawElementProviderSimple** out) override;
+
     // IInvokeProvider: the cell is played from the window's message loop, after the reader's call
     // has returned, so that the reader never waits on the game (nor on its message boxes). The
     // loop that takes it may be a message box's, so the window checks again then.
@@ -563,7 +636,7 @@ private:
         case uia::NamePropertyId:
             return SetText(out, grid.AccessibleCellName(m_row, m_column));
         case uia::ControlTypePropertyId:
-            SetInt(out, uia::DataItemControlTypeId);
+            SetInt(out, Shared().list ? uia::ListItemControlTypeId : uia::DataItemControlTypeId);
             return S_OK;
         case uia::HasKeyboardFocusPropertyId: {
             int row = -1;
@@ -589,6 +662,8 @@ private:
             return static_cast<uia::ITableItemProvider*>(this);
         if (pattern == uia::InvokePatternId)
             return static_cast<uia::IInvokeProvider*>(this);
+        if (pattern == uia::SelectionItemPatternId && Shared().list)
+            return static_cast<uia::ISelectionItemProvider*>(this);
         return nullptr;
     }
     uia::IRawElementProviderFragment* Neighbour(uia::NavigateDirection direction) override;
@@ -653,12 +728,28 @@ uia::IRawElementProviderFragment* LastOfRoot(const State& state) {
     return state.gridElement;
 }
 
+HRESULT RootElement::Property(AccessibleGrid& grid, uia::PROPERTYID property, VARIANT* out) {
+    return Shared().list ? Shared().gridElement->GridProperty(grid, property, out) : S_OK;
+}
+
+IUnknown* RootElement::PatternProvider(uia::PATTERNID pattern) {
+    return Shared().list ? Shared().gridElement->GridPattern(pattern) : nullptr;
+}
+
 uia::IRawElementProviderFragment* RootElement::Neighbour(uia::NavigateDirection direction) {
-    // The window's parent and siblings are the host's to tell.
+    // The window's parent and siblings are the host's to tell; a list's children are its items.
+    const State& state = Shared();
+    if (state.list && (direction == uia::NavigateDirection_FirstChild ||
+                       direction == uia::NavigateDirection_LastChild)) {
+        if (state.cells.empty())
+            return nullptr;
+        return direction == uia::NavigateDirection_FirstChild ? state.cells.front()
+                                                              : state.cells.back();
+    }
     if (direction == uia::NavigateDirection_FirstChild)
-        return Shared().gridElement;
+        return state.gridElement;
     if (direction == uia::NavigateDirection_LastChild)
-        return LastOfRoot(Shared());
+        return LastOfRoot(state);
     return nullptr;
 }
 
@@ -678,10 +769,19 @@ uia::IRawElementProviderFragment* GridElement::Neighbour(uia::NavigateDirection 
     }
 }
 
+// What contains the cells: a list's root, else the grid element.
+uia::IRawElementProviderSimple* CellsContainer(const State& state) {
+    if (state.list)
+        return state.root;
+    return state.gridElement;
+}
+
 uia::IRawElementProviderFragment* CellElement::Neighbour(uia::NavigateDirection direction) {
     const State& state = Shared();
     switch (direction) {
     case uia::NavigateDirection_Parent:
+        if (state.list)
+            return state.root;
         return state.gridElement;
     case uia::NavigateDirection_NextSibling:
         return m_column + 1 < state.columns ? state.CellAt(m_row, m_column + 1)
@@ -754,7 +854,38 @@ HRESULT CellElement::get_ContainingGrid(uia::IRawElementProviderSimple** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    return Grid() ? Give<uia::IRawElementProviderSimple>(Shared().gridElement, out) : kGone;
+    return Grid() ? Give<uia::IRawElementProviderSimple>(CellsContainer(Shared()), out) : kGone;
+}
+
+HRESULT CellElement::get_SelectionContainer(uia::IRawElementProviderSimple** out) {
+    return get_ContainingGrid(out);
+}
+
+HRESULT GridElement::GetSelection(SAFEARRAY** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (!Grid())
+        return kGone;
+    int row = -1;
+    int column = -1;
+    CellElement* selected =
+        Shared().FocusedCell(&row, &column) ? Shared().CellAt(row, column) : nullptr;
+    SAFEARRAY* array = ::SafeArrayCreateVector(VT_UNKNOWN, 0, selected ? 1 : 0);
+    if (!array)
+        return E_OUTOFMEMORY;
+    if (selected) {
+        LONG index = 0;
+        const HRESULT hr = ::SafeArrayPutElement(
+            array, &index,
+            static_cast<IUnknown*>(static_cast<uia::IRawElementProviderSimple*>(selected)));
+        if (FAILED(hr)) {
+            ::SafeArrayDestroy(array);
+            return hr;
+        }
+    }
+    *out = array;
+    return S_OK;
 }
 
 // ---- The state's providers ----
@@ -783,7 +914,7 @@ void MakeProviders(const std::shared_ptr<State>& state) {
 // last.
 uia::IRawElementProviderSimple* EnabledElement(const State& state, size_t i) {
     if (i == 0)
-        return state.gridElement;
+        return CellsContainer(state);
     return i <= state.cells.size() ? state.cells[i - 1] : nullptr;
 }
 
@@ -807,15 +938,42 @@ void EnterApartment() {
     (void)hr;
 }
 
+// The messages the layer answers for a window with a grid (`wnd`, the window's object or a
+// control's wrapper); false for the window's own processing.
+bool HandleMessageOf(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
+                     LRESULT* result);
+
+// The window procedure of a control whose wrapper set a grid (a list box of the program's): what
+// the layer answers for it, then the control's own. The wrapper lets go of the grid as the
+// control's window goes.
+LRESULT CALLBACK ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR wrapper) {
+    CWnd* wnd = reinterpret_cast<CWnd*>(wrapper);
+    LRESULT result = 0;
+    if (HandleMessageOf(wnd, hWnd, message, wParam, lParam, &result))
+        return result;
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(hWnd, ControlProc, 0);
+        State::ReleaseOf(*wnd);
+    }
+    return ::DefSubclassProc(hWnd, message, wParam, lParam);
+}
+
 } // namespace
 
 // ---- CWnd ----
 
 bool win32::HandleAccessibleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
                                     LRESULT* result) {
+    return HandleMessageOf(CWnd::FromHandlePermanent(hWnd), hWnd, message, wParam, lParam, result);
+}
+
+namespace {
+
+bool HandleMessageOf(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
+                     LRESULT* result) {
     if (message != WM_GETOBJECT && message != InvokeCellMessage() && message != WM_ENABLE)
         return false;
-    CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
     const std::shared_ptr<State> state = wnd ? State::Of(*wnd) : nullptr;
     if (!state || !state->Grid())
         return false;
@@ -834,12 +992,12 @@ bool win32::HandleAccessibleMessage(HWND hWnd, UINT message, WPARAM wParam, LPAR
         return true;
     }
     // A cell a reader invoked, taken now: by the window's loop, or by a box's that opened since.
-    const HWND window = state->hWnd.load();
-    state->TakeInvoke(static_cast<int>(wParam), static_cast<int>(lParam),
-                      window && State::WindowAllows(*wnd, window));
+    state->TakeInvoke(static_cast<int>(wParam), static_cast<int>(lParam), state->WindowAllowsNow());
     *result = 0;
     return true;
 }
+
+} // namespace
 
 void CWnd::SetAccessibleGrid(AccessibleGrid* grid) {
     ReleaseAccessible();
@@ -847,8 +1005,12 @@ void CWnd::SetAccessibleGrid(AccessibleGrid* grid) {
         return;
     EnterApartment();
     m_accessible = std::make_shared<AccessibleState>(*grid, m_hWnd);
-    if (!Uia().raiseNotificationEvent)
+    m_accessible->list = grid->AccessibleGridIsList();
+    if (!Uia().raiseNotificationEvent && !m_accessible->list)
         m_accessible->UseLiveRegion();
+    // A control's messages go to its own window procedure: the layer's comes before it.
+    if (FromHandlePermanent(m_hWnd) != this)
+        ::SetWindowSubclass(m_hWnd, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
 AccessibleGrid* CWnd::GetAccessibleGrid() const {
@@ -860,6 +1022,9 @@ void CWnd::ReleaseAccessible() {
         return;
     const std::shared_ptr<AccessibleState> state = std::move(m_accessible);
     m_accessible.reset();
+    // A control's window procedure is its own again (nothing is removed from a dialog's own).
+    if (const HWND window = state->hWnd.load(); window && ::IsWindow(window))
+        ::RemoveWindowSubclass(window, ControlProc, 0);
     // From here on no provider reaches the application, also while the system is being told.
     state->Release();
     if (state->root) {

@@ -12,6 +12,8 @@
 #include "Utf16.h"
 #include "Win32Accessibility.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 
 namespace {
@@ -230,6 +232,14 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
     return text.GetLength();
 }
 
+BOOL CWnd::EnableWindow(BOOL enable) {
+    return ::EnableWindow(m_hWnd, enable);
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+    return ::IsWindowEnabled(m_hWnd);
+}
+
 BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
     return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : nullptr, x, y, cx, cy, flags);
 }
@@ -252,6 +262,13 @@ LRESULT CWnd::Default() {
 // ---- CDialog ----
 
 INT_PTR CDialog::DoModal() {
+    // The common controls a template may hold (the progress bar), registered once.
+    static const BOOL registered = [] {
+        INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                      ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+        return ::InitCommonControlsEx(&controls);
+    }();
+    (void)registered;
     return ::DialogBoxParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(m_nIDTemplate),
                              m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, DialogProc,
                              reinterpret_cast<LPARAM>(this));

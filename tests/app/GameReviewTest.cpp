@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -212,6 +213,48 @@ TEST(GameReview, StopsWhereItIsWhenCancelled) {
     reviewer.join();
     EXPECT_FALSE(stopped.completed);
     EXPECT_TRUE(stopped.moves.empty());
+}
+
+TEST(GameReview, ThreadsAndAStartOnABoardGiveTheSameRows) {
+    ReviewSettings quick;
+    quick.exactEmpties = 12;
+    quick.estimateDepth = 3;
+    for (unsigned seed : {21u, 22u}) {
+        std::mt19937 random(seed);
+        Board end;
+        const GameRecord game = RandomGame(random, seed % 2 ? kPlayer : kCpu, end);
+        const GameReview one = ReviewGame(game, quick);
+        ASSERT_TRUE(one.completed);
+        ReviewSettings two = quick;
+        two.threads = 2;
+        std::vector<int> progress;
+        const GameReview both =
+            ReviewGame(game, two, nullptr, [&](int done, int) { progress.push_back(done); });
+        ASSERT_TRUE(both.completed);
+        ASSERT_EQ(both.moves.size(), one.moves.size());
+        for (std::size_t i = 0; i < one.moves.size(); ++i)
+            EXPECT_EQ(ReviewRowText(both.moves[i]), ReviewRowText(one.moves[i]));
+        std::vector<int> counted(one.moves.size());
+        std::iota(counted.begin(), counted.end(), 1);
+        EXPECT_EQ(progress, counted) << "one call at a time, counting up";
+
+        // The second half of the game from the board it reached: the same rows, numbered as in
+        // the whole game.
+        const std::size_t half = game.moves.size() / 2;
+        GameText middle;
+        ASSERT_TRUE(ReplayGame({game.firstToMove, {game.moves.begin(), game.moves.begin() + half}},
+                               middle));
+        const GameReview rest =
+            ReviewMoves(middle.board, {game.moves.begin() + half, game.moves.end()}, quick);
+        ASSERT_TRUE(rest.legal && rest.completed);
+        const std::size_t skipped = one.moves.size() - rest.moves.size();
+        for (std::size_t i = 0; i < rest.moves.size(); ++i)
+            EXPECT_EQ(ReviewRowText(rest.moves[i]), ReviewRowText(one.moves[skipped + i]));
+        // A move by the side that does not have the turn is no game.
+        std::vector<GameMove> swapped(game.moves.begin() + half, game.moves.end());
+        swapped[1].side = swapped[0].side;
+        EXPECT_FALSE(ReviewMoves(middle.board, swapped, quick).legal);
+    }
 }
 
 TEST(GameReview, ReviewsNothingOfARecordTheRulesDoNotMake) {

@@ -52,6 +52,9 @@ protected:
         const std::regex define(R"(#define\s+(\w+)\s+(0x[0-9A-Fa-f]+|\d+))");
         for (std::sregex_iterator it(header.begin(), header.end(), define), end; it != end; ++it)
             ids[(*it)[1]] = static_cast<UINT>(std::stoul((*it)[2], nullptr, 0));
+        // The system's own button ids, which the templates' buttons take.
+        ids["IDOK"] = IDOK;
+        ids["IDCANCEL"] = IDCANCEL;
     }
 
     UINT Id(const std::string& name) {
@@ -129,35 +132,54 @@ TEST_F(ResourceScript, StringIconVersionAndTemplateMatch) {
     EXPECT_EQ(resources.fileVersion, std::string(n[1]) + "." + std::string(n[2]) + "." +
                                          std::string(n[3]) + "." + std::string(n[4]));
 
-    // The template in dialog units, as the script gives it; the headless back end turns them into
-    // pixels at the dialog font's base units, as the dialog manager does.
-    ASSERT_TRUE(std::regex_search(
-        script, m, std::regex(R"((\w+)\s+DIALOGEX\s+\d+\s*,\s*\d+\s*,\s*(\d+)\s*,\s*(\d+))")));
-    ASSERT_EQ(resources.dialogs.size(), 1u);
-    const headless::DialogTemplate& dialog = resources.dialogs[0];
-    EXPECT_EQ(dialog.id, Id(m[1]));
-    EXPECT_EQ(dialog.width, std::stoi(m[2]));
-    EXPECT_EQ(dialog.height, std::stoi(m[3]));
-    ASSERT_TRUE(std::regex_search(script, m, std::regex(R"re(CAPTION\s+"([^"]*)")re")));
-    EXPECT_EQ(dialog.caption, Unescape(m[1]));
-    ASSERT_TRUE(std::regex_search(script, m, std::regex(R"(\bMENU\s+(\w+))")));
-    EXPECT_EQ(dialog.menuId, Id(m[1]));
-
+    // The templates in dialog units, as the script gives them, in its order; the headless back
+    // end turns them into pixels at the dialog font's base units, as the dialog manager does.
+    const std::regex block(
+        R"((\w+)\s+DIALOGEX\s+\d+\s*,\s*\d+\s*,\s*(\d+)\s*,\s*(\d+)([\s\S]*?)\nEND)");
+    // A control: its statement, its text, its id, the progress bar's class, then x, y, width and
+    // height (a list box has no text; a CONTROL names its class and style before its place).
     const std::regex control(
-        R"re(LTEXT\s+"[^"]*"\s*,\s*(\w+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+))re");
-    size_t i = 0;
-    for (std::sregex_iterator it(script.begin(), script.end(), control), end; it != end;
-         ++it, ++i) {
-        const auto& c = *it;
-        ASSERT_LT(i, dialog.controls.size());
-        SCOPED_TRACE(c[1].str());
-        const headless::ControlTemplate& t = dialog.controls[i];
-        EXPECT_EQ(t.id, static_cast<int>(Id(c[1])));
-        EXPECT_EQ(
-            (std::vector<int>{t.x, t.y, t.width, t.height}),
-            (std::vector<int>{std::stoi(c[2]), std::stoi(c[3]), std::stoi(c[4]), std::stoi(c[5])}));
+        R"re((LTEXT|PUSHBUTTON|DEFPUSHBUTTON|CONTROL|LISTBOX)\s+(?:"([^"]*)"\s*,\s*)?(\w+)\s*,)re"
+        R"re((?:\s*"(\w+)"\s*,\s*[\w|\s]+,)?\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+))re");
+    size_t d = 0;
+    for (std::sregex_iterator it(script.begin(), script.end(), block), end; it != end; ++it, ++d) {
+        const std::smatch& b = *it;
+        ASSERT_LT(d, resources.dialogs.size()) << b[1];
+        SCOPED_TRACE(b[1].str());
+        const headless::DialogTemplate& dialog = resources.dialogs[d];
+        EXPECT_EQ(dialog.id, Id(b[1]));
+        EXPECT_EQ(dialog.width, std::stoi(b[2]));
+        EXPECT_EQ(dialog.height, std::stoi(b[3]));
+        const std::string body = b[4];
+        ASSERT_TRUE(std::regex_search(body, m, std::regex(R"re(CAPTION\s+"([^"]*)")re")));
+        EXPECT_EQ(dialog.caption, Unescape(m[1]));
+        const bool hasMenu = std::regex_search(body, m, std::regex(R"(\bMENU\s+(\w+))"));
+        EXPECT_EQ(dialog.menuId, hasMenu ? Id(m[1]) : 0u);
+        EXPECT_EQ(dialog.systemMenu, body.find("WS_SYSMENU") != std::string::npos);
+
+        size_t i = 0;
+        for (std::sregex_iterator c(body.begin(), body.end(), control); c != end; ++c, ++i) {
+            const std::smatch& k = *c;
+            ASSERT_LT(i, dialog.controls.size());
+            SCOPED_TRACE(k[3].str());
+            const headless::ControlTemplate& t = dialog.controls[i];
+            const std::string statement = k[1];
+            const std::string kind =
+                statement == "LTEXT"     ? "STATIC"
+                : statement == "LISTBOX" ? "LISTBOX"
+                : statement == "CONTROL"
+                    ? (k[4] == "msctls_progress32" ? "PROGRESS" : "CONTROL " + k[4].str())
+                    : "BUTTON";
+            EXPECT_EQ(t.kind, kind);
+            EXPECT_EQ(t.text, Unescape(k[2]));
+            EXPECT_EQ(t.id, static_cast<int>(Id(k[3])));
+            EXPECT_EQ((std::vector<int>{t.x, t.y, t.width, t.height}),
+                      (std::vector<int>{std::stoi(k[5]), std::stoi(k[6]), std::stoi(k[7]),
+                                        std::stoi(k[8])}));
+        }
+        EXPECT_EQ(i, dialog.controls.size());
     }
-    EXPECT_EQ(i, dialog.controls.size());
+    EXPECT_EQ(d, resources.dialogs.size());
 }
 
 } // namespace

@@ -325,4 +325,171 @@ TEST(Session, WhatMayBeDoneNow) {
     }
 }
 
+// ---- The game as played: set up from a text, the last move, a second try ----
+
+// The moves of the line as far as played, in the standard notation.
+std::string Played(const GameSession& session) {
+    return TranscriptOf(session.PlayedLine().record);
+}
+
+// A text set up at its end: the computer answers where it is to move, and the history holds each
+// of the player's turns on the way, which take-back walks back to the first.
+TEST(Session, ASetUpGameEndsWhereItsTextDoesWithEachTurnInTheHistory) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int firstToMove; // the side written as black
+        bool mestre;
+        const char* played; // the line after the set-up (and the computer's answer at Fácil)
+        std::size_t turns;  // the player's turns in the history
+        bool thinking, over;
+    };
+    const Case cases[] = {
+        // Black is the player: white, the computer, answers the Tiger at once.
+        {"the computer answers", "f5d6c3d3c4", kPlayer, false, "f5d6c3d3c4", 4, false, false},
+        {"at Mestre the engine is asked", "f5d6c3d3c4", kPlayer, true, "f5d6c3d3c4", 3, true,
+         false},
+        // Black is the computer: the player, white, is to move.
+        {"the player to move", "f5d6c3d3c4", kCpu, false, "f5d6c3d3c4", 3, false, false},
+        {"a finished game", "c4c3c2b4a5f4g4c5d6", kPlayer, false, "c4c3c2b4a5f4g4c5d6", 6, false,
+         true},
+        {"a board", "---------------------------OX------XO--------------------------- X", kPlayer,
+         false, "", 1, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Game g;
+        GameSession& game = g.session;
+        if (k.mestre)
+            game.SetMestre();
+        const GameText read = ReadGameText(k.text, k.firstToMove);
+        ASSERT_TRUE(read.ok()) << ProblemText(read);
+        game.SetUp(read);
+        EXPECT_EQ(game.m_line.fromBoard, read.fromBoard);
+        EXPECT_EQ(game.m_bGameOver, k.over);
+        EXPECT_EQ(game.m_thinking != GameSession::Thinking::None, k.thinking);
+        EXPECT_TRUE(g.Told("tell:Partida carregada. Jogador: " + std::to_string(g.Discs(kPlayer)) +
+                           ", CPU: " + std::to_string(g.Discs(kCpu)) + ".") ||
+                    !k.thinking);
+        const std::string played = Played(game);
+        EXPECT_EQ(played.substr(0, std::string(k.played).size()), k.played);
+        if (!k.thinking && !k.over && k.firstToMove == kPlayer && !read.fromBoard) {
+            EXPECT_EQ(played.size(), std::string(k.played).size() + 2) << "the computer's answer";
+        }
+        EXPECT_EQ(game.m_turns.size(), k.turns);
+        EXPECT_EQ(game.m_nTurnIndex, k.turns - 1);
+        // Back through every turn to the first, each with the moves made by then.
+        std::size_t steps = 0;
+        while (game.CanTakeBack()) {
+            game.TakeBack();
+            ++steps;
+            EXPECT_EQ(game.m_nMovesPlayed, game.m_turns[game.m_nTurnIndex].moves);
+            EXPECT_EQ(game.m_nTurn, kPlayer);
+        }
+        EXPECT_EQ(steps, k.thinking ? k.turns : k.turns - 1);
+        EXPECT_EQ(game.m_nTurnIndex, 0u);
+        EXPECT_EQ(game.m_nMovesPlayed, k.firstToMove == kCpu && !read.fromBoard ? 1u : 0u);
+    }
+}
+
+// The last move is the line's, by either side, through take-back and replay; the readers hear it
+// with its square only while the mark shows.
+TEST(Session, TheLastMoveIsToldWithItsSquareOnlyWhenShown) {
+    Game g;
+    GameSession& game = g.session;
+    int col = -1;
+    int row = -1;
+    EXPECT_FALSE(game.LastMove(&col, &row));
+    ASSERT_TRUE(game.PlaySquare(2, 3)); // c4; Fácil answers
+    ASSERT_TRUE(game.LastMove(&col, &row));
+    EXPECT_EQ(game.m_board[col][row], kCpu);
+    const std::string name = GameSession::SquareName(col, row);
+    EXPECT_EQ(game.SquareDescription(col, row), name + ": azul");
+    game.SetShowLastMove(true);
+    EXPECT_EQ(game.SquareDescription(col, row), name + ": azul, última jogada");
+    EXPECT_EQ(game.SquareDescription(2, 3), "c4: vermelha");
+    game.TakeBack();
+    EXPECT_FALSE(game.LastMove(&col, &row));
+    game.Replay();
+    ASSERT_TRUE(game.LastMove(&col, &row));
+    EXPECT_EQ(game.SquareDescription(col, row), name + ": azul, última jogada");
+    game.SetShowLastMove(false);
+    EXPECT_EQ(game.SquareDescription(col, row), name + ": azul");
+}
+
+// A second try: back to the player's turn before the mistake, the history kept; the move made
+// there waits for its value, and then either play goes on against Mestre or the move is taken
+// back; the reviewed game comes back whole.
+TEST(Session, ATryAgainGoesBackToTheMistakeAndWaitsForItsValue) {
+    Game g;
+    GameSession& game = g.session;
+    EXPECT_FALSE(game.CanReview()) << "no move of the player's yet";
+    // Five moves of the player's at Fácil, each on its first legal square.
+    for (int n = 0; n < 5; ++n)
+        for (int s = 0; s < 64; ++s)
+            if (game.IsPlayerMoveNow(s / 8, s % 8)) {
+                ASSERT_TRUE(game.PlaySquare(s / 8, s % 8));
+                break;
+            }
+    EXPECT_TRUE(game.CanReview());
+    const GameLine reviewed = game.PlayedLine();
+    const std::string end = PositionString(game.m_board);
+    const GameMove mistake = reviewed.record.moves[4]; // the player's third move, move 5
+
+    EXPECT_FALSE(game.TryAgain(reviewed, 4)) << "move 4 is the computer's";
+    g.view.told.clear();
+    ASSERT_TRUE(game.TryAgain(reviewed, 5));
+    EXPECT_EQ(game.m_drill, GameSession::Drill::Trying);
+    EXPECT_EQ(game.m_nMovesPlayed, 4u);
+    EXPECT_EQ(game.m_nTurnIndex, 2u);
+    EXPECT_TRUE(game.CanReplay()) << "the history is kept, as take-back keeps it";
+    EXPECT_TRUE(g.Told(
+        "tell:De volta à jogada 5: tente outra vez. Jogador: " + std::to_string(g.Discs(kPlayer)) +
+        ", CPU: " + std::to_string(g.Discs(kCpu)) + "."));
+    EXPECT_TRUE(g.Told("focus"));
+
+    // Another square than the mistake's.
+    int col = -1;
+    int row = -1;
+    for (int s = 0; s < 64 && col < 0; ++s)
+        if (game.IsPlayerMoveNow(s / 8, s % 8) && !(s / 8 == mistake.col && s % 8 == mistake.row)) {
+            col = s / 8;
+            row = s % 8;
+        }
+    ASSERT_GE(col, 0);
+    const std::string before = PositionString(game.m_board);
+    const int cpuBefore = g.Discs(kCpu);
+    ASSERT_TRUE(game.PlaySquare(col, row));
+    EXPECT_EQ(game.m_drill, GameSession::Drill::Played);
+    EXPECT_EQ(game.m_nTurn, kCpu) << "the computer waits";
+    EXPECT_LT(g.Discs(kCpu), cpuBefore);
+    EXPECT_TRUE(game.IsInputBlocked());
+    EXPECT_FALSE(game.CanTakeBack() || game.CanReplay() || game.CanHint() || game.CanReview());
+    EXPECT_FALSE(game.CanReplay()) << "a new move cuts what could be replayed";
+    Board tried;
+    GameMove move;
+    ASSERT_TRUE(game.TriedMove(tried, move));
+    EXPECT_EQ(PositionString(tried), before);
+    EXPECT_EQ(move, (GameMove{kPlayer, col, row}));
+
+    game.TakeBackTry();
+    EXPECT_EQ(PositionString(game.m_board), before);
+    EXPECT_EQ(game.m_drill, GameSession::Drill::Trying);
+    EXPECT_EQ(game.m_nTurn, kPlayer);
+
+    ASSERT_TRUE(game.PlaySquare(col, row));
+    game.ContinueAfterTry();
+    EXPECT_EQ(game.m_drill, GameSession::Drill::None);
+    EXPECT_TRUE(game.m_bMestre);
+    ASSERT_EQ(game.m_thinking, GameSession::Thinking::Move);
+    EXPECT_EQ(g.engine.started.back().purpose, EngineThinker::Purpose::Move);
+
+    // The reviewed game again, at its end: what a return to the list sets up.
+    game.TakeBack();
+    ASSERT_TRUE(game.SetUpLine(reviewed));
+    EXPECT_EQ(PositionString(game.m_board), end);
+    EXPECT_EQ(Played(game), TranscriptOf(reviewed.record));
+    EXPECT_EQ(game.m_drill, GameSession::Drill::None);
+}
+
 } // namespace

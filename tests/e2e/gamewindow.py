@@ -50,8 +50,10 @@ BOXES = {
 
 # The menu bar: access key of each drop-down menu and its items, in order (None: no mnemonic).
 MENUS = [
-    # &Iniciar: &Jogador, &Computador, a separator, D&ica, &Desfazer jogada, &Refazer jogada
-    ("i", ["j", "c", "-", "i", "d", "r"]),
+    # &Iniciar: &Jogador, &Computador, a separator, D&ica, &Desfazer jogada, &Refazer jogada, a
+    # separator, A&nálise da partida, a separator, Co&piar partida, Co&lar partida, &Salvar
+    # partida..., A&brir partida..., a separator, Mos&trar última jogada
+    ("i", ["j", "c", "-", "i", "d", "r", "-", "n", "-", "p", "l", "s", "b", "-", "t"]),
     ("n", [None, None, None, "-", "m"]),  # &Nível: Fácil, Médio, Difícil, a separator, &Mestre
     ("e", ["p", "m"]),                    # &Estratégia: &Posicional, &Mobilidade
     ("c", [None]),                        # &Créditos: Créditos

@@ -102,6 +102,63 @@ TEST(GameFile, AFaultyFileSaysWhereInTheFile) {
     EXPECT_TRUE(commented.game.ok()) << ProblemText(commented.game);
 }
 
+// The bytes of `text` (ASCII and Latin-1 letters here) in UTF-16 with its byte order mark.
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned point = static_cast<unsigned char>(utf8[i]);
+        if (point >= 0xC0) // two bytes of UTF-8
+            point = ((point & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
+        const char high = static_cast<char>(point >> 8);
+        const char low = static_cast<char>(point & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+TEST(GameFile, ReadsNotepadsUnicodeEitherWay) {
+    const GameRecord game = GameOf("f5d6c3d3c4", kCpu);
+    const std::string file = GameFileText(game, {"2026-12-18", "Médio"});
+    for (bool big : {false, true}) {
+        const GameFileRead read = ReadGameFile(Utf16(file, big), kPlayer);
+        ASSERT_TRUE(read.game.ok()) << ProblemText(read.game);
+        EXPECT_EQ(read.info.level, "Médio");
+        EXPECT_EQ(read.game.game.moves, game.moves);
+    }
+    // A lone surrogate, or a byte left over, is a character the reader names.
+    const GameFileRead lone = ReadGameFile(std::string("\xFF\xFE"
+                                                       "f\x00"
+                                                       "5\x00\x00\xD8",
+                                                       8),
+                                           kPlayer);
+    EXPECT_EQ(lone.game.problem, GameTextProblem::NotASquare);
+    EXPECT_EQ(lone.game.written, "\xEF\xBF\xBD");
+    const GameFileRead odd = ReadGameFile(std::string("\xFE\xFF\x00"
+                                                      "f\x00"
+                                                      "5\x00",
+                                                      7),
+                                          kPlayer);
+    EXPECT_EQ(odd.game.problem, GameTextProblem::NotASquare);
+    EXPECT_EQ(odd.game.place, 3);
+}
+
+TEST(GameFile, AGameFromABoardIsSavedAsItsBoard) {
+    for (int first : {kPlayer, kCpu}) {
+        GameText board = ReadGameText(
+            "---------------------------OX------XO--------------------------- O", first);
+        ASSERT_TRUE(board.ok()) << ProblemText(board);
+        const std::string file = GameFileText(board, {"2026-12-18", "Fácil"});
+        EXPECT_EQ(file.substr(file.find('\n') + 1),
+                  "---------------------------OX------XO--------------------------- O\r\n");
+        const GameFileRead read = ReadGameFile(file, 3 - first);
+        ASSERT_TRUE(read.game.ok()) << ProblemText(read.game);
+        EXPECT_TRUE(read.game.fromBoard);
+        EXPECT_EQ(read.game.game.firstToMove, first);
+        EXPECT_EQ(PositionString(read.game.board), PositionString(board.board));
+        EXPECT_EQ(read.game.sideToMove, board.sideToMove);
+    }
+}
+
 // Whether `line` holds a letter a-h followed, past anything but letters and digits, by a digit
 // 1-8: what a reader that picks squares out of any text would take for a move.
 bool NamesASquare(const std::string& line) {

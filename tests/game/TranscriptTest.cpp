@@ -195,6 +195,64 @@ TEST(Transcript, ReadsTheFormsPlayersPaste) {
     }
 }
 
+// A copy of the game: its transcript, then the board line of where it stands. Read back, it is
+// the game; a board that is not where the moves lead is refused at its first character.
+struct CopyCase {
+    const char* name;
+    const char* transcript;
+    int cut;       // the board line is that of the position after this many moves (-1: the end)
+    char side;     // the side written after the board (0: the one to move)
+    bool readable; // whether the two agree
+};
+
+const CopyCase kCopyCases[] = {
+    {"a game under way", kTiger, -1, 0, true},
+    {"a game with a pass", kBlackPasses, -1, 0, true},
+    {"a finished game, either side written", kWipeout, -1, 'O', true},
+    {"the board of an earlier move", kTiger, 4, 0, false},
+    {"the other side to move", kTiger, -1, 'X', false},
+    {"the side that must pass written", "c4c3c2b2e6c1a1a3", -1, 'X', true},
+};
+
+TEST(Transcript, ACopyIsItsMovesThenItsBoard) {
+    for (const CopyCase& c : kCopyCases)
+        for (int first : {kPlayer, kCpu}) {
+            SCOPED_TRACE(std::string(c.name) + ", first " + std::to_string(first));
+            const GameText game = ReadGameText(c.transcript, first);
+            ASSERT_TRUE(game.ok()) << ProblemText(game);
+            GameText shown = game;
+            if (c.cut >= 0) {
+                GameRecord part{first, {game.game.moves.begin(), game.game.moves.begin() + c.cut}};
+                ASSERT_TRUE(ReplayGame(part, shown));
+            }
+            std::string line = BoardLineOf(shown.board, shown.sideToMove, first);
+            if (c.side)
+                line.back() = c.side;
+            const std::string copy = std::string(c.transcript) + "\r\n" + line + "\r\n";
+            const GameText read = ReadGameText(copy, first);
+            if (!c.readable) {
+                EXPECT_EQ(read.problem, GameTextProblem::BoardDiffers);
+                EXPECT_EQ(read.place, static_cast<int>(std::string(c.transcript).size()) + 3);
+                EXPECT_EQ(ProblemText(read), "A posição depois das jogadas (caractere " +
+                                                 std::to_string(read.place) +
+                                                 ") não é aquela a que as jogadas levam.");
+                continue;
+            }
+            ASSERT_TRUE(read.ok()) << ProblemText(read);
+            EXPECT_FALSE(read.fromBoard);
+            EXPECT_EQ(read.game.moves, game.game.moves);
+            EXPECT_EQ(PositionOf(read), PositionOf(game));
+            EXPECT_EQ(read.sideToMove, game.sideToMove);
+        }
+    // What only looks like the start of a board is still a character that names no square.
+    const GameText dashes = ReadGameText(std::string(kTiger) + " -- X", kPlayer);
+    EXPECT_EQ(dashes.problem, GameTextProblem::NotASquare);
+    EXPECT_EQ(dashes.written, "-");
+    const GameText stray = ReadGameText(std::string(kTiger) + " xyz", kPlayer);
+    EXPECT_EQ(stray.problem, GameTextProblem::NotASquare);
+    EXPECT_EQ(stray.written, "x");
+}
+
 TEST(Transcript, ABoardWhoseSideCannotMoveHasTheOtherToMove) {
     // White's only disc is in the corner: black cannot turn it over, white moves on d1.
     const std::string line = "OXX-----" + std::string(56, '-') + " X";

@@ -18,18 +18,39 @@ struct Share {
     int share;
 };
 constexpr Share kShares[] = {
-    {InputKind::LegalClick, 4870},    {InputKind::SquareClick, 1000},
-    {InputKind::PointClick, 500},     {InputKind::EdgeClick, 300},
-    {InputKind::Repaint, 500},        {InputKind::Idle, 400},
-    {InputKind::Level, 300},          {InputKind::Strategy, 300},
-    {InputKind::NewGame, 40},         {InputKind::Credits, 50},
-    {InputKind::About, 50},           {InputKind::StrayCommand, 100},
-    {InputKind::StraySysCommand, 45}, {InputKind::Enter, 5},
-    {InputKind::Escape, 5},           {InputKind::CloseBox, 5},
-    {InputKind::Mestre, 100},         {InputKind::Hint, 80},
-    {InputKind::TakeBack, 150},       {InputKind::Replay, 400},
-    {InputKind::TakePosted, 650},     {InputKind::ReaderInvoke, 150},
+    {InputKind::LegalClick, 4650},
+    {InputKind::SquareClick, 1000},
+    {InputKind::PointClick, 500},
+    {InputKind::EdgeClick, 300},
+    {InputKind::Repaint, 500},
+    {InputKind::Idle, 400},
+    {InputKind::Level, 300},
+    {InputKind::Strategy, 300},
+    {InputKind::NewGame, 40},
+    {InputKind::Credits, 50},
+    {InputKind::About, 50},
+    {InputKind::StrayCommand, 100},
+    {InputKind::StraySysCommand, 45},
+    {InputKind::Enter, 5},
+    {InputKind::Escape, 5},
+    {InputKind::CloseBox, 5},
+    {InputKind::Mestre, 100},
+    {InputKind::Hint, 80},
+    {InputKind::TakeBack, 150},
+    {InputKind::Replay, 400},
+    {InputKind::TakePosted, 650},
+    {InputKind::ReaderInvoke, 150},
+    {InputKind::Review, 40},
+    {InputKind::Copy, 40},
+    {InputKind::Paste, 60},
+    {InputKind::Save, 20},
+    {InputKind::Open, 30},
+    {InputKind::LastMove, 30},
 };
+
+// What a pasted text is made of: squares, move numbers, board lines' characters, separators, and
+// a few that are no game.
+constexpr char kTextAlphabet[] = "abcdefghABCDEFGH12345678 .,-XxOo#\n\xC3\xA7";
 
 constexpr int TotalShares() {
     int total = 0;
@@ -101,7 +122,7 @@ Input DecodeInput(ByteStream& bytes) {
         input.b = bytes.Byte() % 3; // menu, accelerator, or a control's notification
         // An id of the menu would be that command ("&Sair" ends the process; a death test of
         // the window tests covers it), so those are moved off the menu's range.
-        if (input.a >= ID_JOGADOR && input.a <= ID_REFAZER)
+        if (input.a >= ID_JOGADOR && input.a <= ID_ULTIMA_JOGADA)
             input.a ^= 0x0100;
         break;
     case InputKind::StraySysCommand:
@@ -109,6 +130,28 @@ Input DecodeInput(ByteStream& bytes) {
         break;
     case InputKind::ReaderInvoke:
         input.a = bytes.Byte() % 64;
+        break;
+    case InputKind::Review:
+        input.a = bytes.Byte() % 2;
+        input.b = bytes.Byte() % 4;
+        input.c = bytes.Byte() % 4;
+        break;
+    case InputKind::Copy:
+    case InputKind::LastMove:
+        input.a = bytes.Byte() % 2;
+        break;
+    case InputKind::Paste:
+        input.a = bytes.Byte() % 2;
+        input.b = bytes.Byte() % 4;
+        input.c = static_cast<int>(bytes.Uint16());
+        break;
+    case InputKind::Save:
+        input.a = bytes.Byte() % 2;
+        input.b = bytes.Byte() % 2;
+        break;
+    case InputKind::Open:
+        input.a = bytes.Byte() % 2;
+        input.b = bytes.Byte() % 3;
         break;
     default:
         break;
@@ -118,12 +161,23 @@ Input DecodeInput(ByteStream& bytes) {
 
 std::string Describe(const Input& input) {
     static const char* const kNames[] = {
-        "LegalClick",      "SquareClick", "PointClick", "EdgeClick",   "Repaint", "Idle",
-        "Level",           "Strategy",    "NewGame",    "Credits",     "About",   "StrayCommand",
-        "StraySysCommand", "Enter",       "Escape",     "CloseBox",    "Mestre",  "Hint",
-        "TakeBack",        "Replay",      "TakePosted", "ReaderInvoke"};
+        "LegalClick",      "SquareClick", "PointClick", "EdgeClick",    "Repaint", "Idle",
+        "Level",           "Strategy",    "NewGame",    "Credits",      "About",   "StrayCommand",
+        "StraySysCommand", "Enter",       "Escape",     "CloseBox",     "Mestre",  "Hint",
+        "TakeBack",        "Replay",      "TakePosted", "ReaderInvoke", "Review",  "Copy",
+        "Paste",           "Save",        "Open",       "LastMove"};
     char text[96];
     std::snprintf(text, sizeof text, "%s(%d, %d, %d)%s", kNames[static_cast<int>(input.kind)],
                   input.a, input.b, input.c, input.idleAfter ? "" : " no idle");
+    if (input.kind == InputKind::Paste && input.b == 1)
+        return text + std::string(" \"") + PastedText(input.c) + "\"";
+    return text;
+}
+
+std::string PastedText(int seed) {
+    ByteStream stream(static_cast<std::uint64_t>(seed) + 1);
+    std::string text;
+    for (int length = stream.Byte() % 24; length > 0; --length)
+        text += kTextAlphabet[stream.Below(static_cast<int>(sizeof kTextAlphabet - 1))];
     return text;
 }

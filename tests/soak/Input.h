@@ -1,8 +1,10 @@
 // One thing the person can do to the game window, as the soak and the fuzzer generate it from
 // bytes: clicks anywhere, the menu commands but "&Sair" and their keys, the system menu, the
 // dialog's keys, stray commands, the repaints the system asks for, a screen reader's actions on
-// the squares, and the window's loop taking what was posted to it (the engine's answers, the
-// reader's actions). Most clicks land on a legal square, so that games get played to their end.
+// the squares, the window's loop taking what was posted to it (the engine's answers, the reader's
+// actions), the review of the game with its boxes and second tries, copy and paste, save and open
+// through the file dialogs, and the last move's mark. Most clicks land on a legal square, so that
+// games get played to their end.
 #pragma once
 
 #include "ByteStream.h"
@@ -34,6 +36,14 @@ enum class InputKind {
     TakePosted,   // the window's loop takes the first message posted to it: the engine's
                   // answer (its move or hint, or one that came too late), or a reader's action
     ReaderInvoke, // a screen reader acts on square a (8 * column + row): posted, taken later
+    Review,       // a: 0 "A&nálise da partida", 1 Ctrl+A; in its boxes: b 0 cancels the review,
+                  // else it runs to its end; c 0 closes the list, else tries its row c - 1
+    Copy,         // a: 0 "Co&piar partida", 1 Ctrl+C
+    Paste,        // a: 0 "Co&lar partida", 1 Ctrl+V; what the clipboard holds: b 0 the window's
+                  // last copy, 1 PastedText(c), 2 nothing, 3 something that is no text
+    Save,         // a: 0 "&Salvar partida...", 1 Ctrl+S; b: 0 the dialog given up, 1 the file
+    Open,         // a: 0 "A&brir partida...", 1 Ctrl+O; b: 0 given up, 1 the file, 2 no file
+    LastMove,     // "Mos&trar última jogada"
 };
 
 struct Input {
@@ -54,3 +64,7 @@ int EdgeCoordinate(int index);
 int EdgeCount();
 
 std::string Describe(const Input& input);
+
+// A short text of squares, move numbers, a board line's characters and a few that are no game,
+// made from `seed`: what Paste puts on the clipboard.
+std::string PastedText(int seed);

@@ -52,11 +52,13 @@ long RunInputs(long count, std::uint64_t seed) {
                 "Mestre's moves %ld, hints %ld, inputs while the engine thought %ld\n"
                 "take-backs %ld, replays %ld\n"
                 "a reader's actions %ld: played %ld, dropped and heard %ld\n"
+                "reviews listed %ld, second tries valued %ld\n"
+                "games set up from a paste or a file %ld, texts and files refused %ld\n"
                 "invariant failures %ld\ntime %.1f s\n",
                 f.inputs, f.clicks, f.movesStood, f.gamesStarted, f.gamesFinished, f.dialogEnds,
                 f.boxes, f.paints, f.engineMoves, f.hints, f.inputsThinking, f.takenBack,
-                f.replayed, f.readerActions, f.readerMoves, f.readerDropped, f.failures,
-                SecondsSince(start));
+                f.replayed, f.readerActions, f.readerMoves, f.readerDropped, f.reviews, f.tries,
+                f.setUps, f.refused, f.failures, SecondsSince(start));
     PrintFailures(soak);
     return f.failures;
 }

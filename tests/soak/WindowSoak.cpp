@@ -1,9 +1,14 @@
 // The window soak: input applied through the window's message maps, and the checks after it.
 #include "WindowSoak.h"
 
+#include "GameFile.h"
 #include "PlainRules.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +38,10 @@ const char kFormatCpuScore[] = "Pontuação da CPU: %d";
 const char kFormatPlayerScore[] = "Pontuação do Jogador: %d";
 // The end of what a reader hears of an action on a square that was dropped.
 const char kTextNotPlayed[] = " não foi jogada.";
+// The last move's mark: a square of 8 pixels in the middle of its disc, white.
+constexpr int kMarkSide = 8;
+constexpr int kMarkInset = 11;
+constexpr COLORREF kWhite = 0x00FFFFFF;
 
 // The turn flow's boxes and their captions.
 struct TurnBox {
@@ -103,6 +112,15 @@ int OffsetInto(int square, int byte) {
 WindowSoak::WindowSoak(OnFailure onFailure) : m_onFailure(onFailure) {
     Recording().Clear();
     Recording().onMessageBox = [this](const Event& box) { OnMessageBox(box); };
+    // The review's boxes, and the file the save and open dialogs pick: one of this soak's own.
+    headless::SetModalDriver([this](CDialog& dialog) { DriveDialog(dialog); });
+    m_file = (std::filesystem::temp_directory_path() /
+              ("vorela-soak-" + std::to_string(::getpid()) + "-" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".txt"))
+                 .string();
+    std::filesystem::remove(m_file);
+    headless::SetFileDialogAnswer([this](const headless::FileDialogSeen&) { return m_fileAnswer; });
+    headless::EmptyClipboard();
     OpenWindow();
 }
 
@@ -111,6 +129,11 @@ WindowSoak::~WindowSoak() {
     m_dlg.reset();
     Recording().Clear();
     headless::SetReadersListening(false);
+    headless::SetModalDriver(nullptr);
+    headless::SetFileDialogAnswer(nullptr);
+    headless::EmptyClipboard();
+    std::error_code ignored;
+    std::filesystem::remove(m_file, ignored);
 }
 
 void WindowSoak::OpenWindow() {
@@ -124,6 +147,11 @@ void WindowSoak::OpenWindow() {
     m_dlg = std::make_unique<CVorelaDlg>();
     m_actionsWaiting = 0;
     m_dlg->SetMestreLimits(kMestreDepth, 0);
+    // The review as quick as Mestre: a whole game in milliseconds, the same every run.
+    m_dlg->m_review.m_settings.exactEmpties = 8;
+    m_dlg->m_review.m_settings.estimateDepth = 1;
+    m_dlg->m_review.m_settings.threads = 1;
+    m_shownMark = -1;
     if (!headless::Open(*m_dlg)) {
         std::fprintf(stderr, "window soak: the game window did not open\n");
         std::abort(); // nothing more can be checked
@@ -176,12 +204,19 @@ WindowSoak::Record WindowSoak::Take() const {
     r.mestre = m_dlg->m_game.m_bMestre;
     r.thinking = m_dlg->m_game.m_thinking;
     r.awaited = m_dlg->m_game.AwaitedTicket();
+    r.drill = m_dlg->m_game.m_drill;
+    r.reviewable = m_dlg->m_game.CanReview();
+    const GameLine line = m_dlg->m_game.PlayedLine();
+    r.moves = TranscriptOf(line.record);
+    r.black = line.record.firstToMove;
+    r.lastMoveShown = m_dlg->m_game.m_bShowLastMove;
     return r;
 }
 
 bool WindowSoak::SameGame(const Record& a) const {
     return SameBoard(a.board, m_dlg->m_game.m_board) && a.turn == m_dlg->m_game.m_nTurn &&
-           a.over == m_dlg->m_game.m_bGameOver;
+           a.over == m_dlg->m_game.m_bGameOver &&
+           a.moves == TranscriptOf(m_dlg->m_game.PlayedLine().record);
 }
 
 bool WindowSoak::SameSettings(const Record& a) const {
@@ -214,10 +249,21 @@ void WindowSoak::Apply(const Input& input) {
     m_actionPlayed = false;
     m_notPlayedHeard = 0;
     m_taken.reset();
+    m_current = input;
+    m_dialogs.clear();
     const Record before = Take();
     CVorelaDlg& dlg = *m_dlg;
     if (before.thinking != Thinking::None)
         ++m_figures.inputsThinking;
+    // A game set up, or gone back to, may have none of the discs on the board now; so may the
+    // reviewed game that a try's verdict brings back.
+    const bool click = input.kind == InputKind::LegalClick ||
+                       input.kind == InputKind::SquareClick ||
+                       input.kind == InputKind::PointClick || input.kind == InputKind::EdgeClick ||
+                       input.kind == InputKind::TakePosted;
+    if (input.kind == InputKind::Review || input.kind == InputKind::Paste ||
+        input.kind == InputKind::Open || (click && before.drill != GameSession::Drill::None))
+        m_occupied = 0;
 
     Input done = input;
     switch (input.kind) {
@@ -327,6 +373,49 @@ void WindowSoak::Apply(const Input& input) {
             ++m_figures.readerActions;
         break;
     }
+    case InputKind::Review:
+        if (input.a % 2)
+            headless::PressKey(dlg, 'A', {VK_CONTROL});
+        else
+            headless::Command(dlg, ID_ANALISE);
+        break;
+    case InputKind::Copy:
+        if (input.a % 2)
+            headless::PressKey(dlg, 'C', {VK_CONTROL});
+        else
+            headless::Command(dlg, ID_COPIAR);
+        break;
+    case InputKind::Paste:
+        if (input.b == 0)
+            headless::SetClipboard(m_lastCopy);
+        else if (input.b == 1)
+            headless::SetClipboard(PastedText(input.c));
+        else if (input.b == 2)
+            headless::EmptyClipboard();
+        else
+            headless::SetClipboardNonText();
+        if (input.a % 2)
+            headless::PressKey(dlg, 'V', {VK_CONTROL});
+        else
+            headless::Command(dlg, ID_COLAR);
+        break;
+    case InputKind::Save:
+        m_fileAnswer = input.b ? m_file : std::string();
+        if (input.a % 2)
+            headless::PressKey(dlg, 'S', {VK_CONTROL});
+        else
+            headless::Command(dlg, ID_SALVAR);
+        break;
+    case InputKind::Open:
+        m_fileAnswer = input.b == 0 ? std::string() : input.b == 1 ? m_file : m_file + ".nada";
+        if (input.a % 2)
+            headless::PressKey(dlg, 'O', {VK_CONTROL});
+        else
+            headless::Command(dlg, ID_ABRIR);
+        break;
+    case InputKind::LastMove:
+        headless::Command(dlg, ID_ULTIMA_JOGADA);
+        break;
     }
     ScanRecording();
     // The discs of a dropped game, or of the turns taken back, may go.
@@ -440,6 +529,12 @@ void WindowSoak::CheckClick(int col, int row, const Record& before) {
             Fail("a click while the engine thinks showed a box");
         if (!SameGame(before) || m_dlg->m_game.m_thinking != before.thinking)
             Fail("a click while the engine thinks changed the game");
+        return;
+    }
+    if (before.drill != GameSession::Drill::None) {
+        // A second try: its verdict's boxes answered, play went on or the reviewed game came
+        // back; the record's checks that follow every input hold it.
+        TakeTurnsFromGame();
         return;
     }
     if (before.over) {
@@ -591,6 +686,43 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
         if (n != 0)
             Fail("a reader's action showed a box before the loop took it");
         break;
+    case InputKind::Review: {
+        if (!before.reviewable) {
+            if (!m_dialogs.empty())
+                Fail("a review that may not run opened a box");
+            break;
+        }
+        if (m_dialogs.empty() || m_dialogs[0] != IDD_ANALISANDO)
+            Fail("the review did not show its progress");
+        const bool listed = m_dialogs.size() > 1 && m_dialogs[1] == IDD_ANALISE;
+        if (input.b == 0 ? m_dialogs.size() != 1 : !listed)
+            Fail("the review's list did not follow its end, or followed its cancel");
+        if (n != 0)
+            Fail("the review showed a message box");
+        if (listed)
+            ++m_figures.reviews;
+        if (m_dlg->m_game.m_drill == GameSession::Drill::Trying && listed && input.c != 0) {
+            // Back to a mistake: the player's turn before it, a move of the line taken back.
+            if (m_dlg->m_game.m_nTurn != kPlayer ||
+                m_dlg->m_game.m_nMovesPlayed >= m_dlg->m_game.m_line.record.moves.size())
+                Fail("a try did not go back to the player's turn before a move of the game");
+            TakeTurnsFromGame();
+            return;
+        }
+        break;
+    }
+    case InputKind::Copy:
+    case InputKind::Paste:
+    case InputKind::Save:
+    case InputKind::Open:
+        CheckTransfer(input, before);
+        return;
+    case InputKind::LastMove:
+        if (m_dlg->m_game.m_bShowLastMove == before.lastMoveShown)
+            Fail("the last move's item did not turn its mark on or off");
+        if (n != 0)
+            Fail("the last move's item showed a box");
+        break;
     case InputKind::Credits:
         if (n != 1 || m_boxes[0].caption != kCaptionCredits ||
             m_boxes[0].text.rfind("Grupo: \n", 0) != 0)
@@ -616,6 +748,151 @@ void WindowSoak::CheckInput(const Input& input, const Record& before) {
     }
     if (!SameGame(before) || !SameSettings(before))
         Fail("an input that is no move, new game or setting changed the game record");
+}
+
+// A copy reads back as the game, a save's file too; a paste or an opened file sets up the game it
+// holds, or says what is wrong; a dialog given up, or a clipboard without text, does nothing.
+void WindowSoak::CheckTransfer(const Input& input, const Record& before) {
+    const std::size_t n = m_boxes.size();
+    const auto sameGameOnly = [&](const char* what) {
+        if (n != 0 || !SameGame(before) || !SameSettings(before))
+            Fail(what);
+    };
+    const auto readsBack = [&](const std::string& text, const char* what) {
+        const GameFileRead read = ReadGameFile(text, before.black);
+        const bool same = read.game.ok() && SameBoard(read.game.board, m_dlg->m_game.m_board) &&
+                          (read.game.fromBoard || TranscriptOf(read.game.game) == before.moves);
+        if (!same)
+            Fail(what);
+    };
+    switch (input.kind) {
+    case InputKind::Copy:
+        sameGameOnly("a copy changed the game or showed a box");
+        m_lastCopy = headless::ClipboardText();
+        readsBack(m_lastCopy, "a copy does not read back as the game");
+        return;
+    case InputKind::Paste:
+        if (input.b >= 2) {
+            sameGameOnly("a paste without text on the clipboard did something");
+            return;
+        }
+        CheckSetUp(input.b == 0 ? m_lastCopy : PastedText(input.c), before);
+        return;
+    case InputKind::Save: {
+        sameGameOnly("a save changed the game or showed a box");
+        if (input.b == 0)
+            return;
+        std::ifstream in(m_file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        readsBack(text.str(), "a saved file does not read back as the game");
+        return;
+    }
+    case InputKind::Open: {
+        if (input.b == 0) {
+            sameGameOnly("an open given up did something");
+            return;
+        }
+        std::ifstream in(m_fileAnswer, std::ios::binary);
+        if (!in) {
+            if (n != 1 || m_boxes[0].caption != kCaptionWarning || !SameGame(before))
+                Fail("a file that is not there was not answered by one box, the game left");
+            ++m_figures.refused;
+            return;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        CheckSetUp(text.str(), before);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void WindowSoak::CheckSetUp(const std::string& text, const Record& before) {
+    const std::size_t n = m_boxes.size();
+    const GameFileRead read = ReadGameFile(text, before.black);
+    if (!read.game.ok()) {
+        if (n != 1 || m_boxes[0].caption != kCaptionWarning)
+            Fail("a text that is no game was not answered by exactly one box");
+        if (!SameGame(before) || !SameSettings(before))
+            Fail("a text that is no game changed the game");
+        ++m_figures.refused;
+        return;
+    }
+    // Set up at its end; the computer's answer and its passes may follow.
+    const GameLine line = m_dlg->m_game.PlayedLine();
+    const std::string moves = TranscriptOf(read.game.game);
+    if (line.fromBoard != read.game.fromBoard ||
+        (read.game.fromBoard ? !SameBoard(line.start, read.game.board)
+                             : TranscriptOf(line.record).compare(0, moves.size(), moves) != 0) ||
+        line.record.firstToMove != read.game.game.firstToMove)
+        Fail("a game set up from a text is not the text's");
+    for (const Box& box : m_boxes)
+        if (box.text != kTextCpuPasses && box.text != kTextPlayerPasses && box.text != kTextGameEnd)
+            Fail("a game set up from a text showed a box that is not the turn flow's");
+    if (!SameSettings(before))
+        Fail("a game set up from a text changed the level or the strategy");
+    ++m_figures.setUps;
+    TakeTurnsFromGame();
+}
+
+void WindowSoak::TakeTurnsFromGame() {
+    const GameSession& game = m_dlg->m_game;
+    m_turns.clear();
+    for (const GameSession::TurnSnapshot& turn : game.m_turns) {
+        m_turns.push_back(TurnBoard{});
+        std::memcpy(m_turns.back().board, turn.board, sizeof(Board));
+    }
+    m_turnAt = game.m_nTurnIndex;
+}
+
+// The review's boxes as the input under way says: the progress awaited or cancelled, the list
+// closed or a row of it tried; a try's verdict plays on and goes back to the list in turn.
+void WindowSoak::DriveDialog(CDialog& dialog) {
+    m_dialogs.push_back(dialog.m_nIDTemplate);
+    const bool review = m_current.kind == InputKind::Review;
+    switch (dialog.m_nIDTemplate) {
+    case IDD_ANALISANDO:
+        if (review && m_current.b == 0) {
+            headless::ClickButton(dialog, IDCANCEL);
+            return;
+        }
+        for (int reports = 0; reports < 200 && !headless::HasEnded(dialog); ++reports)
+            if (headless::WaitForPosted(dialog, 60) == 0)
+                break;
+        if (!headless::HasEnded(dialog))
+            Fail("the review did not end within a minute");
+        return;
+    case IDD_ANALISE: {
+        const std::vector<std::string> items = headless::ListItems(dialog, IDC_ERROS);
+        CWnd* list = headless::AccessibleControl(dialog, IDC_ERROS);
+        const headless::AccessibleTree tree =
+            list ? headless::ReadAccessibleTree(*list) : headless::AccessibleTree{};
+        bool readAsShown = tree.present && tree.cells.size() == items.size();
+        for (std::size_t i = 0; readAsShown && i < items.size(); ++i)
+            readAsShown = tree.cells[i].name == items[i];
+        if (!readAsShown)
+            Fail("the review's list is not read as it shows");
+        if (!review || m_current.c == 0 || items.empty()) {
+            headless::PressKey(dialog, VK_ESCAPE);
+            return;
+        }
+        headless::SelectListItem(dialog, IDC_ERROS,
+                                 (m_current.c - 1) % static_cast<int>(items.size()));
+        headless::PressKey(dialog, VK_RETURN);
+        return;
+    }
+    case IDD_TENTATIVA:
+        ++m_figures.tries;
+        headless::PressKey(dialog, m_verdicts++ % 2 == 0 ? VK_RETURN : VK_ESCAPE);
+        return;
+    default:
+        Fail("an unknown dialog opened");
+        headless::PressKey(dialog, VK_ESCAPE);
+        return;
+    }
 }
 
 // A take-back shows the board of the player's turn before the one on the board (or, while the
@@ -824,11 +1101,24 @@ void WindowSoak::ScanRecording() {
         case EventKind::GetDC:
             m_inPass = true;
             m_passDrewSquares = false;
+            m_passMark = -1;
             std::memset(m_pass, 0, sizeof m_pass);
             break;
-        case EventKind::Rectangle:
-            m_passDrewSquares = true;
+        case EventKind::Rectangle: {
+            if (e.rect.Width() != kMarkSide || e.rect.Height() != kMarkSide) {
+                m_passDrewSquares = true;
+                break;
+            }
+            // The last move's mark, on a disc drawn in this pass.
+            const int c = (e.rect.left - 10 - kMarkInset) / 30;
+            const int r = (e.rect.top - 10 - kMarkInset) / 30;
+            if (!m_inPass || c < 0 || c > 7 || r < 0 || r > 7 ||
+                e.rect.left != 10 + 30 * c + kMarkInset || e.rect.top != 10 + 30 * r + kMarkInset ||
+                e.color != kWhite || m_pass[c][r] == kEmpty || m_passMark >= 0)
+                Fail("the last move's mark is not one white square on a disc");
+            m_passMark = 8 * c + r;
             break;
+        }
         case EventKind::Ellipse: {
             const int c = (e.rect.left - 15) / 30;
             const int r = (e.rect.top - 15) / 30;
@@ -847,6 +1137,7 @@ void WindowSoak::ScanRecording() {
         case EventKind::ReleaseDC:
             if (m_inPass && !m_passDrewSquares) {
                 std::memcpy(m_shown, m_pass, sizeof m_shown);
+                m_shownMark = m_passMark;
                 m_shownValid = true;
                 ++m_figures.paints;
             }
@@ -921,15 +1212,16 @@ void WindowSoak::CheckRecord(const char* when) {
     // Under Mestre the depth of the last other level is kept, unchecked.
     const bool mestre = dlg.m_game.m_bMestre;
     const bool marks[] = {
-        headless::IsChecked(dlg, ID_FACIL),      headless::IsChecked(dlg, ID_MEDIO),
-        headless::IsChecked(dlg, ID_DIFICIL),    headless::IsChecked(dlg, ID_POSICIONAL),
-        headless::IsChecked(dlg, ID_MOBILIDADE), headless::IsChecked(dlg, ID_MESTRE),
+        headless::IsChecked(dlg, ID_FACIL),         headless::IsChecked(dlg, ID_MEDIO),
+        headless::IsChecked(dlg, ID_DIFICIL),       headless::IsChecked(dlg, ID_POSICIONAL),
+        headless::IsChecked(dlg, ID_MOBILIDADE),    headless::IsChecked(dlg, ID_MESTRE),
+        headless::IsChecked(dlg, ID_ULTIMA_JOGADA),
     };
     if (marks[0] != (!mestre && dlg.m_game.m_nMaxDepth == kDepthEasy) ||
         marks[1] != (!mestre && dlg.m_game.m_nMaxDepth == kDepthMedium) ||
         marks[2] != (!mestre && dlg.m_game.m_nMaxDepth == kDepthHard) ||
         marks[3] != dlg.m_game.m_bPositional || marks[4] != dlg.m_game.m_bMobility ||
-        marks[5] != mestre)
+        marks[5] != mestre || marks[6] != dlg.m_game.m_bShowLastMove)
         Fail(std::string("the check marks do not follow the settings ") + when);
 
     // The hint, take-back and replay items are enabled exactly when they would do something.
@@ -948,6 +1240,13 @@ void WindowSoak::CheckRecord(const char* when) {
         Fail(std::string("the hint, take-back and replay items are not enabled exactly when they "
                          "would act ") +
              when);
+    // The review needs a move of the player's in the game as played, and the engine free.
+    bool playerMoved = false;
+    for (const GameMove& move : dlg.m_game.PlayedLine().record.moves)
+        playerMoved = playerMoved || move.side == kPlayer;
+    if (headless::IsEnabled(dlg, ID_ANALISE) !=
+        (dlg.m_game.m_thinking == Thinking::None && playerMoved))
+        Fail(std::string("the review's item is not enabled exactly when it would act ") + when);
 }
 
 // With no repaint pending the window shows the game board, and the labels count its discs.
@@ -977,6 +1276,12 @@ void WindowSoak::CheckScreen() {
         Fail("no repaint is pending, yet the window does not show the game board");
         return;
     }
+    int col = 0;
+    int row = 0;
+    const int mark =
+        m_dlg->m_game.m_bShowLastMove && m_dlg->m_game.LastMove(&col, &row) ? 8 * col + row : -1;
+    if (m_shownMark != mark)
+        Fail("the last move's mark is not on the last move's square alone, or shows while off");
     int cpu = 0;
     int player = 0;
     Count(m_dlg->m_game.m_board, cpu, player);

@@ -7,7 +7,11 @@
 // every square that changed, so that what it was told of the board is the board; where none
 // listens, that nothing is told. A reader's actions on the squares wait in the window's one
 // posted queue with the engine's answers, and each is played as a click when the loop takes it, or
-// dropped and heard as not played when the squares cannot be played then.
+// dropped and heard as not played when the squares cannot be played then. The review's boxes are
+// answered as the input says; a second try's verdict box plays on and goes back to the list in
+// turn. A copy reads back as the game; a paste or an opened file sets up the game it holds, or
+// says in one box what is wrong and leaves the game; a saved file reads back as the game; the last
+// move's mark is drawn on its square exactly while it shows.
 //
 // The soak test, the long soak runs and the fuzzer all drive the window through this one class.
 #pragma once
@@ -47,6 +51,10 @@ public:
         long inputsThinking = 0; // inputs applied while the engine thought
         long takenBack = 0;      // take-backs and replays that changed the board
         long replayed = 0;
+        long reviews = 0; // reviews that got to their list
+        long tries = 0;   // second tries valued
+        long setUps = 0;  // games set up from a paste or a file
+        long refused = 0; // pastes and files that were no game
         long failures = 0;
     };
 
@@ -91,6 +99,11 @@ private:
         bool mestre;
         CVorelaDlg::Thinking thinking;
         std::uint64_t awaited; // the engine's answer the session waits for (0: none)
+        GameSession::Drill drill;
+        bool reviewable;   // the review may be run
+        std::string moves; // the game's line as played, in the standard notation
+        int black;         // the side written as black
+        bool lastMoveShown;
     };
 
     struct Box {
@@ -110,6 +123,13 @@ private:
     void CheckEngineAnswer(const Record& before);
     void CheckTaken(const headless::Posted* taken, const Record& before);
     void CheckReaderActions();
+    // The new game set up by a paste or a file from `text`, or its refusal.
+    void CheckSetUp(const std::string& text, const Record& before);
+    void CheckTransfer(const Input& input, const Record& before);
+    // What the review's boxes do, as the current input says (Review), or in turn (a try's verdict).
+    void DriveDialog(CDialog& dialog);
+    // The history of turns taken from the game, after what sets up a game or goes back in one.
+    void TakeTurnsFromGame();
     // How many of the reader's actions wait in the window's queue now.
     long ReaderActionsWaiting();
     void WaitForEngine();
@@ -176,4 +196,18 @@ private:
     bool m_readerListening = false;
     std::vector<std::string> m_heard;
     long m_windowsOpened = 0;
+
+    // The review's and the games' transfer: the input whose boxes are being answered, the dialogs
+    // opened by it, the verdicts answered so far, the window's last copy, the file of the save and
+    // open dialogs.
+    Input m_current;
+    std::vector<UINT> m_dialogs;
+    long m_verdicts = 0;
+    std::string m_lastCopy;
+    std::string m_file;
+    std::string m_fileAnswer; // what the next file dialog picks ("" gives it up)
+    // The last move's mark as drawn by the pass under way and by the last disc pass: its square
+    // (8 * column + row), or -1.
+    int m_passMark = -1;
+    int m_shownMark = -1;
 };

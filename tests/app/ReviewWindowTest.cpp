@@ -1,0 +1,347 @@
+// The review in the window: its menu item and key, the progress box and its cancel, the list of
+// mistakes as the player and a screen reader use it, a second try with its verdict, then play on
+// against Mestre or back to the list.
+#include "ReviewWindowTest.h"
+
+#include "ReviewFlow.h"
+
+#include <algorithm>
+
+namespace {
+
+class ReviewWindow : public ReviewWindowTest {};
+
+// The board before the move numbered `number` of the line, and who moved there.
+std::string BoardBefore(const GameLine& line, int number) {
+    GameState rules;
+    std::copy(&line.start[0][0], &line.start[0][0] + 64, &rules.m_board[0][0]);
+    for (const GameMove& move : line.record.moves) {
+        int empties = 0;
+        for (const auto& column : rules.m_board)
+            for (int cell : column)
+                empties += cell == kEmpty;
+        if (61 - empties == number)
+            break;
+        rules.m_board[move.col][move.row] = move.side;
+        rules.ApplyMove(move.col, move.row);
+    }
+    return PositionString(rules.m_board);
+}
+
+// What may be done is greyed when a menu opens: the review needs a move of the player's and the
+// engine free, a paste a text on the clipboard; inside a box nothing of the game may be done.
+TEST_F(ReviewWindow, TheNewItemsAreGreyedFromWhatMayBeDoneNow) {
+    EXPECT_FALSE(headless::IsEnabled(dlg, ID_ANALISE)) << "no move of the player's yet";
+    EXPECT_FALSE(headless::IsEnabled(dlg, ID_COLAR)) << "no text on the clipboard";
+    EXPECT_TRUE(headless::IsEnabled(dlg, ID_COPIAR));
+    EXPECT_TRUE(headless::IsEnabled(dlg, ID_SALVAR));
+    EXPECT_TRUE(headless::IsEnabled(dlg, ID_ABRIR));
+    EXPECT_FALSE(headless::IsChecked(dlg, ID_ULTIMA_JOGADA)) << "the mark is off at the start";
+    // Their keys do nothing while their items are greyed.
+    headless::PressKey(dlg, 'A', {VK_CONTROL});
+    headless::PressKey(dlg, 'V', {VK_CONTROL});
+    EXPECT_TRUE(dialogsOpened.empty());
+    EXPECT_TRUE(boxes.empty());
+
+    headless::SetClipboard("f5");
+    EXPECT_TRUE(headless::IsEnabled(dlg, ID_COLAR));
+    ASSERT_TRUE(ClickFirstLegalSquare());
+    EXPECT_TRUE(headless::IsEnabled(dlg, ID_ANALISE));
+
+    headless::Command(dlg, ID_MESTRE);
+    ASSERT_TRUE(ClickFirstLegalSquare());
+    ASSERT_NE(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None);
+    EXPECT_FALSE(headless::IsEnabled(dlg, ID_ANALISE)) << "while Mestre thinks";
+    EXPECT_TRUE(headless::IsEnabled(dlg, ID_COPIAR));
+    AwaitEngine();
+
+    bool anyInBox = true;
+    whileBoxOpen = [&](const BoxSeen&) {
+        anyInBox = false;
+        for (UINT id : {ID_ANALISE, ID_COLAR, ID_SALVAR, ID_ABRIR})
+            anyInBox = anyInBox || headless::IsEnabled(dlg, id);
+    };
+    headless::Command(dlg, ID_CREDITOS);
+    EXPECT_FALSE(anyInBox);
+}
+
+// The review of a whole game: its progress reaches every move of the player's; the list holds the
+// mistakes largest first, each row read in full by a reader, the first selected; a choice goes back
+// to that mistake's board, the history kept, and the readers hear it.
+TEST_F(ReviewWindow, TheListHoldsTheMistakesLargestFirstReadInFull) {
+    PlayToTheEnd();
+    const std::vector<MoveReview> expected = ExpectedMistakes();
+    ASSERT_GE(expected.size(), 2u) << "a game of first squares has mistakes";
+    std::vector<std::string> rows;
+    for (const MoveReview& mistake : expected)
+        rows.push_back(ReviewRowText(mistake));
+    int playerMoves = 0;
+    for (const GameMove& move : dlg.m_game.PlayedLine().record.moves)
+        playerMoves += move.side == kPlayer;
+    const GameLine line = dlg.m_game.PlayedLine();
+    ListenAsReader();
+
+    int progress = -1;
+    int progressEnd = -1;
+    inDialog[IDD_ANALISANDO] = [&](CDialog& box) {
+        EXPECT_EQ(headless::ControlText(box, IDC_PROGRESSO_TEXTO), "Analisando as suas jogadas...");
+        headless::PressKey(box, VK_RETURN);
+        EXPECT_FALSE(headless::HasEnded(box)) << "Enter ends nothing but the review";
+        AwaitReview(box);
+        progress = headless::ProgressPosition(box, IDC_PROGRESSO, nullptr, &progressEnd);
+    };
+    std::vector<std::string> items;
+    headless::AccessibleTree tree;
+    std::vector<std::string> heard;
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        items = headless::ListItems(list, IDC_ERROS);
+        EXPECT_EQ(headless::ListSelection(list, IDC_ERROS), 0);
+        EXPECT_EQ(headless::ControlText(list, IDC_RESUMO),
+                  std::to_string(expected.size()) + " das suas " + std::to_string(playerMoves) +
+                      " jogadas perderam 2 discos ou mais. Escolha uma para tentar de novo:");
+        EXPECT_TRUE(headless::IsControlEnabled(list, IDOK));
+        CWnd* reader = headless::AccessibleControl(list, IDC_ERROS);
+        ASSERT_NE(reader, nullptr) << "the list is not read";
+        tree = headless::ReadAccessibleTree(*reader);
+        const size_t mark = Mark();
+        headless::SelectListItem(list, IDC_ERROS, 1);
+        heard = TextsSince(mark, EventKind::AccessibleFocus);
+        headless::PressKey(list, VK_RETURN);
+    };
+    const size_t mark = Mark();
+    headless::PressKey(dlg, 'A', {VK_CONTROL});
+
+    EXPECT_EQ(dialogsOpened, (std::vector<UINT>{IDD_ANALISANDO, IDD_ANALISE}));
+    EXPECT_EQ(progress, playerMoves);
+    EXPECT_EQ(progressEnd, playerMoves);
+    EXPECT_EQ(items, rows);
+    for (size_t i = 1; i < expected.size(); ++i)
+        EXPECT_GE(expected[i - 1].loss, expected[i].loss) << "row " << i;
+    EXPECT_EQ(tree.name, "Erros da partida");
+    EXPECT_EQ(tree.rows, static_cast<int>(rows.size()));
+    EXPECT_EQ(tree.columns, 1);
+    std::vector<std::string> read;
+    for (const headless::AccessibleCell& cell : tree.cells)
+        read.push_back(cell.name);
+    EXPECT_EQ(read, rows);
+    EXPECT_EQ(tree.focused, 0);
+    EXPECT_EQ(heard, std::vector<std::string>{rows[1]}) << "the row selected, read in full";
+
+    // Back to the second mistake's board, the history kept, as a take-back leaves it.
+    EXPECT_EQ(BoardText(), BoardBefore(line, expected[1].moveNumber));
+    EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying);
+    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
+    EXPECT_TRUE(headless::IsEnabled(dlg, ID_REFAZER));
+    const std::string told = "De volta à jogada " + std::to_string(expected[1].moveNumber) +
+                             ": tente outra vez. Jogador: ";
+    const std::vector<std::string> said = TextsSince(mark, EventKind::AccessibleAnnounce);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().substr(0, told.size()), told);
+}
+
+// Cancelling the review, by its button, Escape or the close box, stops it where it is (a review
+// whose solves would not end in a lifetime) and leaves the game as it was.
+TEST_F(ReviewWindow, ACancelledReviewLeavesTheGameAsItWas) {
+    const struct {
+        const char* name;
+        std::function<void(CDialog&)> cancel;
+    } ways[] = {
+        {"Cancelar", [](CDialog& box) { EXPECT_TRUE(headless::ClickButton(box, IDCANCEL)); }},
+        {"Escape", [](CDialog& box) { headless::PressKey(box, VK_ESCAPE); }},
+        {"close box", [](CDialog& box) { headless::SysCommand(box, SC_CLOSE); }},
+    };
+    for (int n = 0; n < 6; ++n)
+        ASSERT_TRUE(ClickFirstLegalSquare());
+    dlg.m_review.m_settings.exactEmpties = 64;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        dialogsOpened.clear();
+        const Seen before = Look();
+        const std::string line = TranscriptOf(dlg.m_game.PlayedLine().record);
+        bool ended = false;
+        inDialog[IDD_ANALISANDO] = [&](CDialog& box) {
+            way.cancel(box);
+            ended = headless::HasEnded(box) && headless::EndCode(box) == IDCANCEL;
+        };
+        headless::Command(dlg, ID_ANALISE);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(dialogsOpened, std::vector<UINT>{IDD_ANALISANDO}) << "no list after a cancel";
+        EXPECT_TRUE(Look() == before);
+        EXPECT_EQ(TranscriptOf(dlg.m_game.PlayedLine().record), line);
+        EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::None);
+        EXPECT_TRUE(boxes.empty());
+    }
+    // The game goes on.
+    EXPECT_TRUE(ClickFirstLegalSquare());
+}
+
+// A second try at a mistake: the best move loses nothing and is not searched again; the mistake
+// again is what the review said; another move is valued (its progress box can be cancelled: the
+// try is taken back). Then play goes on against Mestre, or the list comes back with the same
+// mistake selected over the reviewed game as it was.
+struct TryCase {
+    const char* name;
+    enum { Best, Same, Other, OtherCancelled } move;
+    bool playOn; // Continuar, else Voltar à lista
+};
+
+class SecondTry : public ReviewWindowTest, public ::testing::WithParamInterface<TryCase> {};
+
+TEST_P(SecondTry, SaysWhatTheMoveWasWorthThenGoesOn) {
+    const TryCase& k = GetParam();
+    PlayToTheEnd();
+    const GameLine line = dlg.m_game.PlayedLine();
+    const std::string end = BoardText();
+    const std::vector<MoveReview> mistakes = ExpectedMistakes();
+    ASSERT_FALSE(mistakes.empty());
+    const MoveReview& mistake = mistakes[0];
+    inDialog[IDD_ANALISE] = [](CDialog& list) { headless::PressKey(list, VK_RETURN); };
+    headless::Command(dlg, ID_ANALISE);
+    ASSERT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying);
+    const std::string before = BoardText();
+
+    // The square tried.
+    GameMove move{kPlayer, mistake.bestCol, mistake.bestRow};
+    if (k.move == TryCase::Same)
+        move = mistake.played;
+    if (k.move == TryCase::Other || k.move == TryCase::OtherCancelled) {
+        bool found = false;
+        for (int s : LegalSquares(dlg.m_game, dlg.m_game.m_board, kPlayer)) {
+            const GameMove other{kPlayer, s / 8, s % 8};
+            if (!(other == mistake.played) &&
+                !(s / 8 == mistake.bestCol && s % 8 == mistake.bestRow)) {
+                move = other;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            GTEST_SKIP() << "the mistake's position has no third move";
+    }
+    Board board;
+    std::copy(&dlg.m_game.m_board[0][0], &dlg.m_game.m_board[0][0] + 64, &board[0][0]);
+    MoveReview expected = mistake;
+    expected.played = move;
+    if (k.move == TryCase::Best) {
+        expected.playedValue = expected.bestValue;
+        expected.loss = 0;
+    } else if (k.move == TryCase::Other) {
+        ASSERT_TRUE(ReviewMove(board, move, expected, QuickReview()));
+    }
+
+    std::string verdict;
+    inDialog[IDD_TENTATIVA] = [&](CDialog& box) {
+        verdict = headless::ControlText(box, IDC_VEREDITO);
+        headless::PressKey(box, k.playOn ? VK_RETURN : VK_ESCAPE);
+    };
+    std::string listAgain;
+    int selectedAgain = -1;
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        selectedAgain = headless::ListSelection(list, IDC_ERROS);
+        listAgain = BoardText();
+        headless::PressKey(list, VK_ESCAPE);
+    };
+    if (k.move == TryCase::OtherCancelled)
+        inDialog[IDD_ANALISANDO] = [](CDialog& box) { headless::ClickButton(box, IDCANCEL); };
+    dialogsOpened.clear();
+    ClickSquare(move.col, move.row);
+
+    if (k.move == TryCase::OtherCancelled) {
+        EXPECT_EQ(dialogsOpened, std::vector<UINT>{IDD_ANALISANDO});
+        EXPECT_EQ(BoardText(), before) << "the try is taken back";
+        EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying) << "another try may come";
+        EXPECT_TRUE(verdict.empty());
+        return;
+    }
+    const std::vector<UINT> valued = k.move == TryCase::Other
+                                         ? std::vector<UINT>{IDD_ANALISANDO, IDD_TENTATIVA}
+                                         : std::vector<UINT>{IDD_TENTATIVA};
+    EXPECT_EQ(std::vector<UINT>(dialogsOpened.begin(), dialogsOpened.begin() + valued.size()),
+              valued);
+    EXPECT_EQ(verdict, ReviewFlow::VerdictText(expected));
+    if (k.move == TryCase::Best) {
+        EXPECT_NE(verdict.find("uma das melhores jogadas"), std::string::npos) << verdict;
+    }
+    if (k.move == TryCase::Same) {
+        EXPECT_EQ(verdict, ReviewRowText(mistake) + ".");
+    }
+
+    if (k.playOn) {
+        EXPECT_TRUE(headless::IsChecked(dlg, ID_MESTRE));
+        EXPECT_FALSE(headless::IsChecked(dlg, ID_FACIL));
+        EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::None);
+        AwaitEngine();
+        EXPECT_TRUE(dlg.m_game.m_nTurn == kPlayer || dlg.m_game.m_bGameOver);
+        const std::vector<GameMove>& moves = dlg.m_game.PlayedLine().record.moves;
+        const auto tried = std::find(moves.begin(), moves.end(), move);
+        ASSERT_NE(tried, moves.end());
+        EXPECT_NE(tried + 1, moves.end()) << "Mestre answered the try";
+        return;
+    }
+    EXPECT_EQ(selectedAgain, 0) << "the same mistake selected";
+    EXPECT_EQ(listAgain, end) << "the reviewed game as it was, under the list";
+    EXPECT_EQ(BoardText(), end);
+    EXPECT_EQ(TranscriptOf(dlg.m_game.PlayedLine().record), TranscriptOf(line.record));
+    EXPECT_FALSE(headless::IsChecked(dlg, ID_MESTRE)) << "the level stays";
+}
+
+const TryCase kTries[] = {
+    {"TheBestMovePlayingOn", TryCase::Best, true},
+    {"TheBestMoveBackToTheList", TryCase::Best, false},
+    {"TheMistakeAgainBackToTheList", TryCase::Same, false},
+    {"AnotherMovePlayingOn", TryCase::Other, true},
+    {"AnotherMoveBackToTheList", TryCase::Other, false},
+    {"AnotherMoveItsValueCancelled", TryCase::OtherCancelled, false},
+};
+INSTANTIATE_TEST_SUITE_P(Review, SecondTry, ::testing::ValuesIn(kTries), RowName());
+
+// The last move's mark: nothing more is drawn while the option is off; on, a small white square
+// in the middle of the last move's disc, by either side, and the readers hear it with the square.
+TEST_F(ReviewWindow, TheLastMoveIsMarkedOnlyWhenTheOptionIsOn) {
+    ASSERT_TRUE(ClickFirstLegalSquare());
+    int col = -1;
+    int row = -1;
+    ASSERT_TRUE(dlg.m_game.LastMove(&col, &row));
+    ASSERT_EQ(dlg.m_game.m_board[col][row], kCpu) << "the computer's answer";
+    const CRect markAt(10 + 30 * col + 11, 10 + 30 * row + 11, 10 + 30 * (col + 1) - 11,
+                       10 + 30 * (row + 1) - 11);
+    // The figures of a paint, the squares' 64 rectangles aside.
+    const auto marks = [&] {
+        const std::vector<Event> drawn = Since(Repaint(), EventKind::Rectangle);
+        std::vector<Event> small;
+        for (const Event& e : drawn)
+            if (e.rect.Width() < 30)
+                small.push_back(e);
+        return small;
+    };
+    EXPECT_TRUE(marks().empty());
+    ListenAsReader();
+    dlg.AccessibleCellsChanged(); // the reader hears the board as it is, once
+
+    const size_t mark = Mark();
+    headless::Command(dlg, ID_ULTIMA_JOGADA);
+    EXPECT_TRUE(headless::IsChecked(dlg, ID_ULTIMA_JOGADA));
+    const std::vector<Event> shown = marks();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rect, markAt);
+    EXPECT_EQ(shown[0].color, kWhiteSquare);
+    EXPECT_EQ(ShownPosition(Recording().events, Recording().events.size()), BoardText())
+        << "the discs as they were";
+    const std::string name = GameSession::SquareName(col, row) + ": azul, última jogada";
+    EXPECT_EQ(NamesRead()[static_cast<size_t>(8 * col + row)], name);
+    EXPECT_EQ(TextsSince(mark, EventKind::AccessibleNameChange), std::vector<std::string>{name});
+
+    // The player's next move is marked until the computer answers: then the answer.
+    ASSERT_TRUE(ClickFirstLegalSquare());
+    ASSERT_TRUE(dlg.m_game.LastMove(&col, &row));
+    EXPECT_EQ(dlg.m_game.m_board[col][row], kCpu);
+    ASSERT_EQ(marks().size(), 1u);
+
+    headless::Command(dlg, ID_ULTIMA_JOGADA);
+    EXPECT_FALSE(headless::IsChecked(dlg, ID_ULTIMA_JOGADA));
+    EXPECT_TRUE(marks().empty());
+    EXPECT_EQ(NamesRead()[static_cast<size_t>(8 * col + row)],
+              GameSession::SquareName(col, row) + ": azul");
+}
+
+} // namespace
