@@ -5,11 +5,12 @@
 #                              busy the run's cores were meanwhile, and its status; returns CMD's
 #                              status. Once a stage of another lane has failed (vorela_lanes), it
 #                              runs nothing and fails.
-#   vorela_lanes NAME CMD...   runs each CMD (a function or a script, one word) at the same time,
-#                              as a lane: its output goes to a file, printed as the lane ends;
-#                              once a lane fails, the other lanes start no further stage. NAME
-#                              names the lanes' lines in the log. Returns the first failure's
-#                              status, 0 if all passed.
+#   vorela_lanes NAME FUNC...  runs each function at the same time, as a lane: its output goes to
+#                              build/lanes/FUNC.log (or $VORELA_LANE_LOGS), printed whole when
+#                              the lane ends, and each of its stages' ends is printed as it
+#                              comes; once a lane fails, the other lanes start no further stage.
+#                              NAME names the lanes' lines in the log. Returns the first
+#                              failure's status, 0 if all passed.
 #   vorela_stage_table         prints the stages noted so far, in the order they started, with
 #                              their start, their times and the cores' busy share, and the load
 #                              average now
@@ -114,43 +115,61 @@ vorela_stage() {
         'BEGIN { wall = b - a; printf "%.0f", (wall > 0 ? 100 * ticks / hz / cores / wall : 0) }')"
     printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$started" "$VORELA_STAGE_DEPTH" "$name" "$seconds" \
         "$status" "$share" >>"$VORELA_STAGE_TIMES"
-    if [ "$status" -eq 0 ]; then
-        echo "== $name: $seconds s"
-    else
+    local line="== $name: $seconds s"
+    if [ "$status" -ne 0 ]; then
         : >"$VORELA_STAGE_STOP"
-        echo "== $name: failed (status $status) after $seconds s"
+        line="== $name: failed (status $status) after $seconds s"
+    fi
+    echo "$line"
+    if [ -n "${VORELA_STAGE_PROGRESS:-}" ]; then
+        echo "   [${VORELA_LANE:-}, at $(awk -v a="$VORELA_STAGE_START" -v b="$(date +%s.%N)" \
+            'BEGIN { printf "%.0f", b - a }') s] $line" >>"$VORELA_STAGE_PROGRESS"
     fi
     return "$status"
 }
 
 vorela_lanes() {
-    local name="$1" status first=0 ended i
+    local name="$1" status first=0 i
     shift
-    local lanes=("$@") logs=() pids=()
+    local lanes=("$@") logs=() pids=() printed=0 lines
+    local folder="${VORELA_LANE_LOGS:-build/lanes}"
+    mkdir -p "$folder"
+    export VORELA_STAGE_PROGRESS="$folder/progress"
+    : >"$VORELA_STAGE_PROGRESS"
     for i in "${!lanes[@]}"; do
-        logs[i]="$(mktemp "${TMPDIR:-/tmp}/vorela-lane.XXXXXX")"
-        ("${lanes[i]}") >"${logs[i]}" 2>&1 &
+        logs[i]="$folder/${lanes[i]}.log"
+        (
+            export VORELA_LANE="${lanes[i]}"
+            "${lanes[i]}"
+        ) >"${logs[i]}" 2>&1 &
         pids[i]=$!
-        echo "== $name: ${lanes[i]} started (its output follows when it ends)"
+        echo "== $name: ${lanes[i]} started, its output in ${logs[i]}, shown when it ends"
     done
-    # Each lane's output as a whole, in the order the lanes end.
+    # The stages' ends as they come, and each lane's output as a whole when it ends.
     local left=${#pids[@]}
     while [ "$left" -gt 0 ]; do
-        status=0
-        wait -n -p ended "${pids[@]}" || status=$?
+        sleep 1
+        lines="$(wc -l <"$VORELA_STAGE_PROGRESS")"
+        if [ "$lines" -gt "$printed" ]; then
+            sed -n "$((printed + 1)),${lines}p" "$VORELA_STAGE_PROGRESS"
+            printed="$lines"
+        fi
         for i in "${!pids[@]}"; do
-            [ "${pids[i]}" = "$ended" ] || continue
+            kill -0 "${pids[i]}" 2>/dev/null && continue
+            status=0
+            wait "${pids[i]}" || status=$?
             unset "pids[i]"
             left=$((left - 1))
             echo "== $name: ${lanes[i]} ended with status $status; its output:"
             cat "${logs[i]}"
-            rm -f "${logs[i]}"
+            echo "== $name: end of ${lanes[i]}'s output"
+            if [ "$status" -ne 0 ]; then
+                : >"$VORELA_STAGE_STOP"
+                [ "$first" -ne 0 ] || first="$status"
+            fi
         done
-        if [ "$status" -ne 0 ]; then
-            : >"$VORELA_STAGE_STOP"
-            [ "$first" -ne 0 ] || first="$status"
-        fi
     done
+    unset VORELA_STAGE_PROGRESS
     return "$first"
 }
 

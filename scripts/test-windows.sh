@@ -16,6 +16,10 @@ scripts/install-deps.sh native cross wine e2e locales debian13
 # The programs under test are those of the release (scripts/package.sh): the same folder,
 # configured the same way, so that the release stage after this one finds them built.
 windows_build() {
+    # One build in build/package at a time (scripts/package.sh takes the same lock).
+    mkdir -p build
+    exec 8>build/package.lock
+    flock 8
     cmake -S . -B build/package -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=Release -DVORELA_PACKAGE_DIR="$root/build/packages" >/dev/null
     cmake --build build/package -j "$jobs" --target Vorela vorela-engine
