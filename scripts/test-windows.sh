@@ -11,7 +11,9 @@ cd "$root"
 jobs="$(nproc)"
 source scripts/stage-times.sh
 
-scripts/install-deps.sh native cross wine e2e locales debian13
+# Each part waits for what it needs only: on a new machine the packages and the Debian 13 root
+# may still be coming (scripts/test.sh installs them in the background).
+scripts/install-deps.sh native cross
 
 # The programs under test are those of the release (scripts/package.sh): the same folder,
 # configured the same way, so that the release stage after this one finds them built.
@@ -26,6 +28,7 @@ windows_build() {
 }
 vorela_stage "Windows build (the release's)" windows_build
 
+scripts/install-deps.sh wine e2e locales debian13
 tools() {
     cmake -S . -B build/e2e-native -DVORELA_E2E=ON -DVORELA_E2E_WINE10=ON -DVORELA_BUILD_BENCH=OFF \
         -DVORELA_EXE="$root/build/package/app/Vorela.exe" \

@@ -24,13 +24,14 @@ jobs="$(nproc)"
 source scripts/stage-times.sh
 
 # What the later stages need is installed, and the Debian 13 root made (on a new machine: a few
-# minutes, mostly downloads), in the background while the native stages run; a stage that needs a
-# package still missing waits for it (scripts/install-deps.sh takes one install at a time), and
+# minutes, mostly downloads), in the background while the native stages run: the Wine lanes'
+# packages first and the root beside them, then the native lane's later ones. A stage that needs
+# a package still missing waits for it (scripts/install-deps.sh takes one install at a time), and
 # the window stage waits for the root (scripts/debian13.sh takes one maker at a time).
 vorela_stage "packages" scripts/install-deps.sh native
 installs_log="$(mktemp "${TMPDIR:-/tmp}/vorela-installs.XXXXXX")"
 vorela_stage "later packages and the Debian 13 root (background)" \
-    scripts/install-deps.sh format msvc sanitize cross wine e2e locales package debian13 \
+    scripts/install-deps.sh debian13 cross wine e2e locales package -- format msvc sanitize \
     >"$installs_log" 2>&1 &
 installs=$!
 installs_done() {
