@@ -88,8 +88,8 @@ vorela_core_count() {
 vorela_stage() {
     local name="$1" started busy status=0
     shift
-    if [ -e "$VORELA_STAGE_STOP" ]; then
-        echo "== $name: not run, a stage of another lane failed"
+    if [ -s "$VORELA_STAGE_STOP" ]; then
+        echo "== $name: not run, since $(cat "$VORELA_STAGE_STOP") failed"
         return 1
     fi
     started="$(date +%s.%N)"
@@ -117,7 +117,8 @@ vorela_stage() {
         "$status" "$share" >>"$VORELA_STAGE_TIMES"
     local line="== $name: $seconds s"
     if [ "$status" -ne 0 ]; then
-        : >"$VORELA_STAGE_STOP"
+        # The first failure is the one to read; the stages it stopped fail after it.
+        [ -s "$VORELA_STAGE_STOP" ] || echo "\"$name\"" >"$VORELA_STAGE_STOP"
         line="== $name: failed (status $status) after $seconds s"
     fi
     echo "$line"
@@ -164,7 +165,7 @@ vorela_lanes() {
             cat "${logs[i]}"
             echo "== $name: end of ${lanes[i]}'s output"
             if [ "$status" -ne 0 ]; then
-                : >"$VORELA_STAGE_STOP"
+                [ -s "$VORELA_STAGE_STOP" ] || echo "the lane ${lanes[i]}" >"$VORELA_STAGE_STOP"
                 [ "$first" -ne 0 ] || first="$status"
             fi
         done
@@ -185,4 +186,7 @@ vorela_stage_table() {
     }'
     printf '  %5d %5d        %s\n' 0 "$(awk -v a="$VORELA_STAGE_START" -v b="$(date +%s.%N)" \
         'BEGIN { printf "%.0f", b - a }')" "all"
+    if [ -s "$VORELA_STAGE_STOP" ]; then
+        echo "== the first stage that failed: $(cat "$VORELA_STAGE_STOP")"
+    fi
 }
