@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a part of the build needs, only those missing.
-# Usage: scripts/install-deps.sh GROUP...
+# Usage: scripts/install-deps.sh GROUP... [-- GROUP...]...
 #   native    the native build: the game, its unit tests and benchmarks
 #   cross     the MinGW-w64 cross-build of Vorela.exe
 #   wine      running Vorela.exe under Wine
@@ -14,21 +14,32 @@
 #             Japanese, in UTF-8), generated if missing
 #   debian13  debootstrap, then the Debian 13 root with Wine 10 and MinGW-w64 12 that the tests
 #             under Wine 10 run in (scripts/debian13.sh ensure), made once
+# Groups separated by -- are installed one batch after the other, so that what is needed first
+# comes in first. The root is made beside the installs: its maker first, on its own, then the root
+# in the background while the machine's packages install (it takes no lock of theirs:
+# scripts/debian13.sh has its own); the script ends when the root is there too.
 set -euo pipefail
 
-packages=()
-for group in "$@"; do
+# Each batch's packages, one line each, as words.
+batches=()
+batch=()
+make_root=0
+for group in "$@" --; do
     case "$group" in
-    native) packages+=(cmake make g++ googletest libgtest-dev libbenchmark-dev) ;;
-    cross) packages+=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
-    wine) packages+=(wine wine64 fonts-wine x11-utils) ;;
-    e2e) packages+=(xvfb xdotool x11-utils imagemagick python3 python3-yaml) ;;
-    sanitize) packages+=(clang libclang-rt-dev) ;;
-    msvc) packages+=(cmake ninja-build clang-tools lld llvm mingw-w64-x86-64-dev python3) ;;
-    format) packages+=(clang-format) ;;
-    package) packages+=(nsis zip osslsigncode openssl) ;;
-    locales) packages+=(locales) ;;
-    debian13) packages+=(debootstrap) ;;
+    --)
+        [ ${#batch[@]} -eq 0 ] || batches+=("${batch[*]}")
+        batch=()
+        ;;
+    native) batch+=(cmake make g++ googletest libgtest-dev libbenchmark-dev) ;;
+    cross) batch+=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
+    wine) batch+=(wine wine64 fonts-wine x11-utils) ;;
+    e2e) batch+=(xvfb xdotool x11-utils imagemagick python3 python3-yaml) ;;
+    sanitize) batch+=(clang libclang-rt-dev) ;;
+    msvc) batch+=(cmake ninja-build clang-tools lld llvm mingw-w64-x86-64-dev python3) ;;
+    format) batch+=(clang-format) ;;
+    package) batch+=(nsis zip osslsigncode openssl) ;;
+    locales) batch+=(locales) ;;
+    debian13) make_root=1 ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
     esac
 done
@@ -38,23 +49,58 @@ done
 exec 9>"${TMPDIR:-/tmp}/vorela-install-deps.lock"
 flock 9
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
 # Runs a command as root, with the variables given before it (NAME=VALUE): sudo clears the
 # caller's environment, so whatever the command must see is passed through env, after sudo.
 as_root=(env)
 [ "$(id -u)" -eq 0 ] || as_root=(sudo env)
-if [ ${#missing[@]} -gt 0 ]; then
+
+updated=0
+# Installs those of the packages given that are missing.
+install() {
+    local p missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
+    [ ${#missing[@]} -gt 0 ] || return 0
     echo "Installing: ${missing[*]}"
     # Wait for another install (a second script of ours, or the system's) rather than fail on
     # its lock.
-    lock=(-o DPkg::Lock::Timeout=900)
-    "${as_root[@]}" apt-get "${lock[@]}" update -q
-    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -q "${missing[@]}"
+    local lock=(-o DPkg::Lock::Timeout=900)
+    [ "$updated" -eq 1 ] || "${as_root[@]}" apt-get "${lock[@]}" update -q
+    updated=1
+    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -q \
+        "${missing[@]}"
+}
+
+# The root, where the caller's settings put it; its status is this script's, and it is waited
+# for also when an install fails, so that its maker never outlives the script.
+root_maker=
+root_made() {
+    [ -n "$root_maker" ] || return 0
+    local status=0
+    wait "$root_maker" || status=$?
+    root_maker=
+    return "$status"
+}
+trap 'root_made || true' EXIT
+if [ "$make_root" -eq 1 ]; then
+    install debootstrap
+    root_settings=()
+    for name in VORELA_DEBIAN13_ROOT VORELA_DEBIAN13_MIRROR; do
+        [ -n "${!name:-}" ] && root_settings+=("$name=${!name}")
+    done
+    (
+        exec 9>&-
+        "${as_root[@]}" "${root_settings[@]}" bash "$(dirname "$0")/debian13.sh" ensure
+    ) &
+    root_maker=$!
 fi
+
+for batch in "${batches[@]}"; do
+    # shellcheck disable=SC2086 # a batch is a list of words
+    install $batch
+done
 
 # Wine takes the system's code page from the Unix locale: ru_RU.UTF-8 gives 1251, el_GR.UTF-8
 # 1253, ja_JP.UTF-8 932.
@@ -69,13 +115,4 @@ done
 
 # The root has a lock of its own (scripts/debian13.sh): the packages' one is let go of here.
 exec 9>&-
-
-# The Debian 13 root, once its maker is installed, where the caller's settings put it.
-root_settings=()
-for name in VORELA_DEBIAN13_ROOT VORELA_DEBIAN13_MIRROR; do
-    [ -n "${!name:-}" ] && root_settings+=("$name=${!name}")
-done
-for group in "$@"; do
-    [ "$group" = debian13 ] || continue
-    "${as_root[@]}" "${root_settings[@]}" bash "$(dirname "$0")/debian13.sh" ensure
-done
+root_made

@@ -17,6 +17,11 @@ cd "$root"
 
 scripts/install-deps.sh cross package
 
+# One build in build/package at a time: the window tests build their programs there too, and the
+# test command runs both side by side.
+mkdir -p build
+exec 8>build/package.lock
+flock 8
 echo "== Release build of Vorela.exe"
 cmake -S . -B build/package -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DVORELA_PACKAGE_DIR="$root/build/packages" "$@" >/dev/null

@@ -11,17 +11,24 @@ cd "$root"
 jobs="$(nproc)"
 source scripts/stage-times.sh
 
-scripts/install-deps.sh native cross wine e2e locales debian13
+# Each part waits for what it needs only: on a new machine the packages and the Debian 13 root
+# may still be coming (scripts/test.sh installs them in the background).
+scripts/install-deps.sh native cross
 
 # The programs under test are those of the release (scripts/package.sh): the same folder,
 # configured the same way, so that the release stage after this one finds them built.
 windows_build() {
+    # One build in build/package at a time (scripts/package.sh takes the same lock).
+    mkdir -p build
+    exec 8>build/package.lock
+    flock 8
     cmake -S . -B build/package -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=Release -DVORELA_PACKAGE_DIR="$root/build/packages" >/dev/null
     cmake --build build/package -j "$jobs" --target Vorela vorela-engine
 }
 vorela_stage "Windows build (the release's)" windows_build
 
+scripts/install-deps.sh wine e2e locales debian13
 tools() {
     cmake -S . -B build/e2e-native -DVORELA_E2E=ON -DVORELA_E2E_WINE10=ON -DVORELA_BUILD_BENCH=OFF \
         -DVORELA_EXE="$root/build/package/app/Vorela.exe" \

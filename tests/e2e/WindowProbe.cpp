@@ -25,6 +25,12 @@
 // With no game window it prints "none" and exits with status 3. The menu's check marks are not
 // among the facts: under Wine another process cannot read a window's menu, so the tests read
 // them from the screen.
+//
+//   WindowProbe serve
+//       reads the window again for each line "read" on its standard input, printing the same
+//       facts and then "end <status>" (the status a single run would exit with), until "quit" or
+//       the input's end: a test that reads the window hundreds of times starts one program, not
+//       hundreds (each start of a program under Wine costs a good part of a second's work).
 #include "DpiAware.h"
 
 #include <windows.h>
@@ -106,11 +112,8 @@ std::string OneLine(const std::wstring& text) {
     return out;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const bool unaware = argc > 1 && std::strcmp(argv[1], "unaware") == 0;
-    const char* aware = unaware ? "unaware" : DeclareDpiAwareness();
+// Prints one reading of the window; returns the exit status of a single run.
+int Read(const char* aware) {
     std::vector<HWND> windows = TopLevelWindows();
     HWND game = nullptr;
     for (HWND hwnd : windows) {
@@ -183,6 +186,28 @@ int main(int argc, char** argv) {
                         button.bottom, r.left, r.top, r.right, r.bottom);
         } else if (cls == L"#32768")
             std::printf("popup %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool unaware = argc > 1 && std::strcmp(argv[1], "unaware") == 0;
+    const bool serve = argc > 1 && std::strcmp(argv[1], "serve") == 0;
+    const char* aware = unaware ? "unaware" : DeclareDpiAwareness();
+    if (!serve)
+        return Read(aware);
+    char command[64];
+    while (std::fgets(command, sizeof command, stdin)) {
+        const std::string what(command, std::strcspn(command, "\r\n"));
+        if (what == "quit")
+            break;
+        if (what != "read")
+            continue;
+        const int status = Read(aware);
+        std::printf("end %d\n", status);
+        std::fflush(stdout);
     }
     return 0;
 }

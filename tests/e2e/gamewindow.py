@@ -5,16 +5,21 @@ of the message boxes, the client area's place and size) from WindowProbe.exe, a 
 program that runs in the same Wine session.
 
 Every wait polls a condition with a deadline; nothing sleeps for a fixed time alone. A Session
-ends every process that it started, also when a test fails.
+ends every process that it started, also when a test fails. The tests read the window hundreds of
+times each, so neither reading starts a program: the screen is read through libX11 on one
+connection, and WindowProbe.exe runs once a session and answers each reading on its pipes.
 """
 
+import ctypes
 import os
+import queue
 import re
 import select
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # Squares and discs as the game paints them, in client pixels, at the reference scale (dialog
@@ -106,6 +111,135 @@ class Screen:
                         "rgb:-"] + crop + [path], input=self.data, check=True)
 
 
+class XImage(ctypes.Structure):
+    """The start of libX11's XImage, up to the fields read here."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+                ("blue_mask", ctypes.c_ulong)]
+
+
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+class XScreen:
+    """One connection to an X display, from which the whole screen is read as `import -window
+    root` reads it (XGetImage), in the 24-bit true colour of the tests' Xvfb."""
+
+    ZPIXMAP, LSB_FIRST, ALL_PLANES = 2, 0, 0xFFFFFFFF
+    _x11 = None
+    _errors = []
+
+    def __init__(self, name):
+        x11 = self._library()
+        self.display = x11.XOpenDisplay(name.encode())
+        if not self.display:
+            raise WindowError("cannot open the X display " + name)
+        self.root = x11.XDefaultRootWindow(self.display)
+
+    @classmethod
+    def _library(cls):
+        if cls._x11 is None:
+            x11 = ctypes.CDLL("libX11.so.6")
+            x11.XOpenDisplay.restype = ctypes.c_void_p
+            x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+            x11.XDefaultRootWindow.restype = ctypes.c_ulong
+            x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            x11.XGetImage.restype = ctypes.POINTER(XImage)
+            x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+            x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+            x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+            # A failed request is told to the caller instead of ending the process, as libX11's
+            # own handler would.
+            cls._handler = X_ERROR_HANDLER(lambda display, event: cls._errors.append(event) or 0)
+            x11.XSetErrorHandler(cls._handler)
+            cls._x11 = x11
+        return cls._x11
+
+    def grab(self, width, height):
+        """The screen's top left `width` x `height` pixels as RGB bytes, row by row."""
+        del self._errors[:]
+        image = self._x11.XGetImage(self.display, self.root, 0, 0, width, height,
+                                    self.ALL_PLANES, self.ZPIXMAP)
+        if not image or self._errors:
+            raise WindowError("XGetImage failed on the root window")
+        try:
+            i = image.contents
+            layout = (i.bits_per_pixel, i.byte_order, i.red_mask, i.green_mask, i.blue_mask)
+            if layout != (32, self.LSB_FIRST, 0xFF0000, 0xFF00, 0xFF):
+                raise WindowError("the screen's pixels are not 32-bit BGRX: %r" % (layout,))
+            raw = ctypes.string_at(i.data, i.bytes_per_line * height)
+        finally:
+            self._x11.XDestroyImage(image)
+        if i.bytes_per_line != 4 * width:
+            raw = b"".join(raw[y * i.bytes_per_line:y * i.bytes_per_line + 4 * width]
+                           for y in range(height))
+        rgb = bytearray(3 * width * height)
+        rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]
+        return bytes(rgb)
+
+    def close(self):
+        if self.display:
+            self._x11.XCloseDisplay(self.display)
+            self.display = None
+
+
+class ProbeServer:
+    """WindowProbe.exe serving the readings of a Wine session ("WindowProbe serve"): a line asks
+    for one, the facts of a single run and "end STATUS" answer it."""
+
+    def __init__(self, session):
+        self.process = subprocess.Popen(["wine", session.probe_exe, "serve"], env=session.env,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=session.log)
+        self.lines = queue.Queue()
+        self.thread = threading.Thread(target=self._take_lines, daemon=True)
+        self.thread.start()
+
+    def _take_lines(self):
+        for raw in self.process.stdout:
+            self.lines.put(raw.decode("utf-8", "replace"))
+        self.lines.put(None)
+
+    def read(self, timeout):
+        """One reading as run_probe gives it: its output, its status (None: no answer within
+        `timeout` seconds, or the probe ended) and what went wrong."""
+        try:
+            self.process.stdin.write(b"read\n")
+            self.process.stdin.flush()
+        except OSError:
+            return "", None, "the serving probe had ended (status %s)" % self.process.poll()
+        deadline = time.monotonic() + timeout
+        out = []
+        while True:
+            try:
+                line = self.lines.get(timeout=max(0, deadline - time.monotonic()))
+            except queue.Empty:
+                return "".join(out), None, "no answer within %gs" % timeout
+            if line is None:
+                return ("".join(out), None,
+                        "the serving probe ended (status %s)" % self.process.wait())
+            if line.startswith("end "):
+                return "".join(out), int(line.split()[1]), ""
+            out.append(line)
+
+    def close(self):
+        if self.process.poll() is None:
+            try:
+                self.process.stdin.write(b"quit\n")
+                self.process.stdin.close()
+                self.process.wait(timeout=10)
+            except (OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+        self.thread.join(timeout=10)  # it ends at the output's end
+        self.process.stdout.close()
+
+
 class Session:
     """Xvfb, a Wine session in the test prefix, and at most one running game."""
 
@@ -120,6 +254,8 @@ class Session:
         self.virtual_desktop = virtual_desktop
         self.game = None
         self.xvfb = None
+        self.screen = None        # the XScreen of the display
+        self.probe_server = None  # the ProbeServer, from the first reading on
         self.closed = False
         self.log = tempfile.NamedTemporaryFile(prefix="vorela-wine-", suffix=".log", delete=False)
         self.env = dict(os.environ)
@@ -181,6 +317,10 @@ class Session:
         self.closed = True
         if self.game and self.game.process.poll() is None:
             self.game.process.kill()
+        if self.probe_server:
+            self.probe_server.close()
+        if self.screen:
+            self.screen.close()
         if "DISPLAY" in self.env:
             try:
                 self._wine_quiet(["wineserver", "-k"], timeout=30)
@@ -206,9 +346,18 @@ class Session:
     # -- the tools ------------------------------------------------------------------------
 
     def run_probe(self, *args, timeout=30):
-        """Runs WindowProbe.exe with `args`; returns its output, its exit status (None: it did
-        not end within `timeout` seconds and was killed) and what it and Wine wrote to the
-        standard error."""
+        """A reading of WindowProbe.exe: its output, its status (None: no answer within
+        `timeout` seconds) and what went wrong. Without `args` the session's serving probe answers
+        (started again after a reading that failed); with them (a reading as another kind of
+        program) a run of its own, whose standard error, with Wine's, is what went wrong."""
+        if not args:
+            if self.probe_server is None:
+                self.probe_server = ProbeServer(self)
+            text, status, errors = self.probe_server.read(timeout)
+            if status is None:
+                self.probe_server.close()
+                self.probe_server = None
+            return text, status, errors
         try:
             out = subprocess.run(["wine", self.probe_exe] + list(args), env=self.env,
                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
@@ -230,11 +379,9 @@ class Session:
 
     def grab(self):
         w, h = self.size
-        data = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
-                              env=self.env, capture_output=True, check=True, timeout=30).stdout
-        if len(data) != w * h * 3:
-            raise WindowError("screen grab of %d bytes, expected %d" % (len(data), w * h * 3))
-        return Screen(w, h, data)
+        if self.screen is None:
+            self.screen = XScreen(self.env["DISPLAY"])
+        return Screen(w, h, self.screen.grab(w, h))
 
     def desktop_offset(self):
         """Where Wine's virtual desktop lies on the X screen."""

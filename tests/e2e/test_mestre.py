@@ -87,14 +87,13 @@ class MestreWindowTest(test_window.WindowTest):
                 if not human_passed:
                     box = self.game.wait_box(not_handle=last)
                     self.assertBox(box, "computer-passes", what + ": the computer has no move")
-                    self.assertEqual(self.game.board(), board,
-                                     what + ": the position under the pass")
+                    self.assertBoardUnderBox(board, what + ": the position under the pass")
                     self.game.answer_box(box)
                     last = box[0]
                 if human_passed or not legal_moves("human", board):
                     box = self.game.wait_box(not_handle=last)
                     self.assertBox(box, "game-over", what + ": neither side can move")
-                    self.assertEqual(self.game.board(), board, what + ": the final position")
+                    self.assertBoardUnderBox(board, what + ": the final position")
                     self.game.shot("mestre-game-over-box")
                     self.game.answer_box(box)
                     self.over = True
@@ -154,7 +153,8 @@ class MestreTest(MestreWindowTest):
                               self.game.cursor()), 30)
         self.assertIn(cursor, legal_moves("human", board),
                       "%s: the hint's square is legal on\n%s" % (what, board_rows(board)))
-        self.assertEqual(self.game.board(), board, what + ": the hint plays nothing")
+        # The cursor's band moves between two squares, painted one after the other.
+        self.assertBoard(board, what + ": the hint plays nothing")
         return cursor
 
     def assertShows(self, board, what):

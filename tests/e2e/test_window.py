@@ -111,6 +111,18 @@ class WindowTest(unittest.TestCase):
             self.fail("%s: board on the screen\n%s\nexpected\n%s"
                       % (what, board_rows(self.game.board()), board_rows(want)))
 
+    def assertBoardUnderBox(self, want, what, timeout=10):
+        """The screen shows `want` under the box just found open. The box may show before the
+        board under it is painted again (the window paints from the box's message loop), so the
+        board is the one painted while the box stays open."""
+        try:
+            wait_for("the board under the box", lambda: self.game.board() == want, timeout)
+        except WindowError:
+            pass
+        shown = self.game.board()
+        self.assertEqual(shown, want, "%s\n%s\nexpected\n%s"
+                         % (what, board_rows(shown), board_rows(want)))
+
     def assertLabels(self, board, what):
         p = self.game.probe()
         self.assertEqual((p.player_label, p.cpu_label), labels_for(board), what)
@@ -135,9 +147,7 @@ class WindowTest(unittest.TestCase):
             box = self.game.wait_box(not_handle=last)
             name = "%s: box %d of %s" % (what, i + 1, boxes)
             self.assertBox(box, event, name)
-            shown = self.game.board()
-            self.assertEqual(shown, under, "%s: the board while '%s' is open\n%s\nexpected\n%s"
-                             % (name, box[2], board_rows(shown), board_rows(under)))
+            self.assertBoardUnderBox(under, "%s: the board while '%s' is open" % (name, box[2]))
             if event == "game-over":
                 self.game.shot("game-over-box")
             self.game.answer_box(box, by)
@@ -179,7 +189,8 @@ class StartTest(WindowTest):
                          "fixed size, no minimise or maximise box")
         self.assertEqual(self.game.checks(NIVEL), [True, False, False, False], "level checks")
         self.assertEqual(self.game.checks(ESTRATEGIA), [True, False], "strategy checks")
-        self.assertEqual(self.game.board(), INITIAL_BOARD, "looking at the menus changes nothing")
+        # Painted again where the menus were.
+        self.assertBoard(INITIAL_BOARD, "looking at the menus changes nothing")
         self.game.shot("start")
 
 
@@ -234,7 +245,7 @@ class SettingsTest(WindowTest):
             action()
             self.assertEqual(self.game.checks(NIVEL), levels, name + ": level checks")
             self.assertEqual(self.game.checks(ESTRATEGIA), strategies, name + ": strategy checks")
-            self.assertEqual(self.game.board(), INITIAL_BOARD, name + ": the board is unchanged")
+            self.assertBoard(INITIAL_BOARD, name + ": the board is unchanged")
 
     def test_a_change_counts_from_the_next_move(self):
         # Each case: a game with the settings in force up to a position where the new setting
@@ -464,7 +475,8 @@ class CreditsTest(WindowTest):
                             "e-mail lines: %r" % box[2])
             self.assertTrue(lines[2] and lines[5], "two names")
             self.game.answer_box(box, by)
-            self.assertEqual(self.game.board(), board, "the credits change nothing")
+            # Painted again where the box was.
+            self.assertBoard(board, "the credits change nothing")
         self.play(*self.first_legal_move(board), what="the game goes on after the credits")
 
 
