@@ -32,8 +32,10 @@ const char kTitleOpen[] = "Abrir partida";
 const char kFilter[] = "Partidas (*.txt)|*.txt|Todos os arquivos (*.*)|*.*||";
 const char kExtension[] = "txt";
 const char kProposedName[] = "partida.txt";
-// A new file beside the one saved to, which takes its place once whole.
+// A new file beside the one saved to, which takes its place once whole: named after it, with a
+// number where a file of the player's (or one a save left behind) has the first names.
 const char kNewFileSuffix[] = ".novo";
+constexpr int kNewFileNames = 16;
 
 std::string Today() {
     const std::time_t now = std::time(nullptr);
@@ -204,9 +206,16 @@ GameTransfer::FileRead GameTransfer::ReadWholeFile(const std::string& path, std:
 }
 
 bool GameTransfer::WriteWholeFile(const std::string& path, const std::string& text) {
-    const std::string fresh = path + kNewFileSuffix;
+    // Created only under a name that nothing has yet: no file of the player's is ever written
+    // over, and the one saved to is replaced whole by the new file.
+    std::string fresh;
     CFile file;
-    if (!file.Open(fresh.c_str(), CFile::modeCreate | CFile::modeWrite))
+    bool created = false;
+    for (int n = 0; n < kNewFileNames && !created; ++n) {
+        fresh = path + (n == 0 ? std::string() : "." + std::to_string(n)) + kNewFileSuffix;
+        created = file.Open(fresh.c_str(), CFile::modeCreateNew | CFile::modeWrite) != FALSE;
+    }
+    if (!created)
         return false;
     const bool written =
         file.Write(text.data(), static_cast<UINT>(text.size())) && file.Flush() && file.Close();

@@ -6,6 +6,7 @@
 
 #include "GameFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,7 @@ protected:
         });
     }
     void TearDown() override {
+        headless::SetDiskRoom(-1);
         fs::remove_all(folder);
         ReviewWindowTest::TearDown();
     }
@@ -324,19 +326,58 @@ TEST_F(Transfer, OpeningWhatIsNoGameSaysWhy) {
     }
 }
 
+// A save writes its new file under a name no file has: what the player keeps beside the file
+// saved to, under any name a save might choose, is left as it was, whatever it is.
+TEST_F(Transfer, ASaveLeavesTheFilesBesideItAlone) {
+    const fs::path path = folder / "partida.txt";
+    chosen = path.string();
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } besides[] = {
+        {"a file of the player's named as the save's new file",
+         [&] { WriteFile(folder / "partida.txt.novo", "the player's own\r\n"); }},
+        {"a folder of that name", [&] { fs::create_directory(folder / "partida.txt.1.novo"); }},
+    };
+    PlayMoves(kPlayer, 2);
+    for (const auto& beside : besides) {
+        SCOPED_TRACE(beside.name);
+        beside.make();
+        std::vector<fs::path> before;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            before.push_back(entry.path());
+        headless::Command(dlg, ID_SALVAR);
+        EXPECT_TRUE(boxes.empty()) << BoxTexts()[0];
+        const std::string text = FileText(path);
+        EXPECT_EQ(text.substr(text.find('\n') + 1), Now().moves + "\r\n");
+        EXPECT_EQ(FileText(folder / "partida.txt.novo"), "the player's own\r\n");
+        std::vector<fs::path> after;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            after.push_back(entry.path());
+        if (std::find(before.begin(), before.end(), path) == before.end())
+            before.push_back(path);
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "nothing left beside the file, nothing taken away";
+    }
+}
+
 // A save that cannot be written says so, and the file there before is left whole.
 TEST_F(Transfer, ASaveThatFailsSaysSoAndKeepsTheFileThere) {
     const fs::path path = folder / "partida.txt";
     WriteFile(path, "the game saved before\r\n");
-    // The new file beside it cannot be made: a folder has its name.
-    fs::create_directory(folder / "partida.txt.novo");
     chosen = path.string();
     PlayMoves(kPlayer, 2);
+    // The disk fills up half-way through the new file.
+    headless::SetDiskRoom(10);
     headless::Command(dlg, ID_SALVAR);
+    headless::SetDiskRoom(-1);
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{
                   "Não foi possível salvar a partida: o arquivo não pôde ser escrito."});
     EXPECT_EQ(FileText(path), "the game saved before\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "the new file's half is gone";
     // Nor in a folder that is not there.
     boxes.clear();
     chosen = (folder / "nenhuma" / "partida.txt").string();
