@@ -55,6 +55,12 @@ GameSession::TurnInProgress::~TurnInProgress() {
     }
 }
 
+GameSession::DialogOpen::DialogOpen(GameSession& session) : m_turn(session) {
+    session.m_bBoxInTurn = true;
+    // The readers hear that the squares take no input until it closes.
+    session.m_view.Tell(Announcement(), false);
+}
+
 GameSession::GameSession(SessionView& view, EngineThinker& engine)
     : m_view(view), m_engine(engine) {
     StartLine(kPlayer);

@@ -212,6 +212,20 @@ private:
     // Puts `line` on the board at its end, the history holding each of the player's turns.
     bool LoadLine(const GameLine& line);
 
+public:
+    // A dialog of the window's own that the session does not open itself (a file dialog, the
+    // review's boxes), for as long as it is open: as inside the session's boxes, no turn starts and
+    // no game or setting changes, the readers do not act on the squares, and an engine answer that
+    // comes meanwhile waits for it to close.
+    class DialogOpen {
+    public:
+        explicit DialogOpen(GameSession& session);
+
+    private:
+        TurnInProgress m_turn;
+    };
+
+private:
     SessionView& m_view;
     EngineThinker& m_engine;
     std::uint64_t m_nTicket = 0;

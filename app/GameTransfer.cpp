@@ -74,6 +74,11 @@ void GameTransfer::Tell(const char* text) {
         m_owner.AccessibleAnnounce(text);
 }
 
+INT_PTR GameTransfer::ShowDialog(CFileDialog& dialog) {
+    const GameSession::DialogOpen open(m_game);
+    return dialog.DoModal();
+}
+
 void GameTransfer::Copy() {
     if (!SetClipboardText(m_owner, CopyText(m_game.Standing()).c_str())) {
         Warn(kTextClipboardBusy);
@@ -127,7 +132,7 @@ void GameTransfer::Save() {
                        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kFilter,
                        &m_owner);
     dialog.SetTitle(kTitleSave);
-    if (dialog.DoModal() != IDOK) {
+    if (ShowDialog(dialog) != IDOK) {
         if (dialog.GetError() != 0) {
             char text[128];
             std::snprintf(text, sizeof text, kFormatDialogFailed,
@@ -150,7 +155,7 @@ void GameTransfer::Open() {
     CFileDialog dialog(TRUE, kExtension, nullptr,
                        OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, kFilter, &m_owner);
     dialog.SetTitle(kTitleOpen);
-    if (dialog.DoModal() != IDOK) {
+    if (ShowDialog(dialog) != IDOK) {
         if (dialog.GetError() != 0) {
             char text[128];
             std::snprintf(text, sizeof text, kFormatDialogFailed,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Afx.h"
+#include "CFileDialog.h"
 #include "GameSession.h"
 
 #include <string>
@@ -37,6 +38,8 @@ public:
     static bool WriteWholeFile(const std::string& path, const std::string& text);
 
 private:
+    // Shows a file dialog, the game held as a box holds it while it is open.
+    INT_PTR ShowDialog(CFileDialog& dialog);
     // Sets up a game read from a pasted text or a file; else a box with what is wrong.
     void SetUpFrom(const std::string& text, const char* failure);
     void Warn(const std::string& text);

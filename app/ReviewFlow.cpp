@@ -29,7 +29,7 @@ void ReviewFlow::Review() {
         return;
     const GameLine line = m_game.PlayedLine();
     CReviewProgressDlg progress(&m_owner, line.start, line.record.moves, m_settings);
-    if (progress.DoModal() != IDOK)
+    if (ShowDialog(progress) != IDOK)
         return; // cancelled: the game is as it was
     if (!progress.m_review.legal || !progress.m_review.completed) {
         m_game.Box(kTextNotAGame, kCaptionReview);
@@ -43,7 +43,7 @@ void ReviewFlow::Review() {
 
 void ReviewFlow::ShowList(int selected) {
     CReviewDlg list(&m_owner, m_mistakes, m_nReviewedMoves, selected);
-    if (list.DoModal() != IDOK || list.m_nChosen < 0)
+    if (ShowDialog(list) != IDOK || list.m_nChosen < 0)
         return;
     m_nTried = list.m_nChosen;
     m_game.TryAgain(m_reviewed, m_mistakes[static_cast<size_t>(m_nTried)].moveNumber);
@@ -63,7 +63,7 @@ void ReviewFlow::AfterMove() {
         tried.loss = 0;
     } else if (!(move == mistake.played)) {
         CReviewProgressDlg progress(&m_owner, before, move, mistake, m_settings);
-        if (progress.DoModal() != IDOK || !progress.m_bMoveValued) {
+        if (ShowDialog(progress) != IDOK || !progress.m_bMoveValued) {
             // Cancelled: the try is taken back, and the player may try again.
             m_game.TakeBackTry();
             return;
@@ -71,7 +71,7 @@ void ReviewFlow::AfterMove() {
         tried = progress.m_move;
     }
     CVerdictDlg verdict(&m_owner, VerdictText(tried));
-    if (verdict.DoModal() == IDOK) {
+    if (ShowDialog(verdict) == IDOK) {
         m_nTried = -1;
         if (m_playOnAtMestre)
             m_playOnAtMestre();
@@ -83,6 +83,11 @@ void ReviewFlow::AfterMove() {
     m_nTried = -1;
     m_game.SetUpLine(m_reviewed);
     ShowList(selected);
+}
+
+INT_PTR ReviewFlow::ShowDialog(CDialog& dialog) {
+    const GameSession::DialogOpen open(m_game);
+    return dialog.DoModal();
 }
 
 std::string ReviewFlow::VerdictText(const MoveReview& tried) {

@@ -127,6 +127,10 @@ INT_PTR CFileDialog::DoModal() {
     event.caption = seen.filter;
     event.flags = seen.open ? 1 : 0;
     m_nError = 0;
+    // Its loop dispatches what was posted to the owner, as the system's dialog does, once it shows.
+    if (m_pParentWnd && m_pParentWnd->m_hWnd)
+        if (CWnd* owner = CWnd::FromHandlePermanent(m_pParentWnd->m_hWnd))
+            headless::DeliverPosted(*owner);
     const std::string chosen = FileDialogAnswer() ? FileDialogAnswer()(seen) : std::string();
     if (chosen.empty())
         return IDCANCEL;

@@ -295,6 +295,57 @@ const TryCase kTries[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Review, SecondTry, ::testing::ValuesIn(kTries), RowName());
 
+// While a dialog of the window is open (a file dialog, the review's boxes), the board takes no
+// reader's action, as it takes no click: the squares say they are not enabled, and nothing is
+// played once the dialog has closed.
+TEST_F(ReviewWindow, NoDialogOfTheWindowLetsAReaderPlayTheBoard) {
+    PlayToTheEnd();
+    std::vector<std::pair<std::string, headless::ReaderAnswer>> answers;
+    // A reader acts on an empty square, if any, else on the first square.
+    const auto act = [&](const char* dialog) {
+        int square = 0;
+        for (int s = 0; s < 64; ++s)
+            if (dlg.m_game.m_board[s / 8][s % 8] == kEmpty) {
+                square = s;
+                break;
+            }
+        answers.push_back({dialog, headless::InvokeAccessibleCell(dlg, square % 8, square / 8)});
+    };
+    const std::vector<MoveReview> mistakes = ExpectedMistakes();
+    ASSERT_FALSE(mistakes.empty());
+    int lists = 0;
+    inDialog[IDD_ANALISANDO] = [&](CDialog& box) {
+        act("the review's progress");
+        AwaitReview(box);
+    };
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        act("the list");
+        headless::PressKey(list, ++lists == 1 ? VK_RETURN : VK_ESCAPE);
+    };
+    inDialog[IDD_TENTATIVA] = [&](CDialog& verdict) {
+        act("the verdict");
+        headless::PressKey(verdict, VK_ESCAPE);
+    };
+    headless::Command(dlg, ID_ANALISE);
+    ASSERT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying);
+    ClickSquare(mistakes[0].bestCol, mistakes[0].bestRow);
+    headless::SetFileDialogAnswer([&](const headless::FileDialogSeen& seen) {
+        act(seen.open ? "the open dialog" : "the save dialog");
+        return std::string();
+    });
+    headless::Command(dlg, ID_SALVAR);
+    headless::Command(dlg, ID_ABRIR);
+
+    const std::string end = BoardText();
+    boxes.clear();
+    headless::DeliverPosted(dlg);
+    for (const auto& [dialog, answer] : answers)
+        EXPECT_EQ(answer, headless::ReaderAnswer::NotEnabled) << dialog;
+    EXPECT_EQ(answers.size(), 6u);
+    EXPECT_EQ(BoardText(), end);
+    EXPECT_TRUE(boxes.empty()) << BoxTexts()[0];
+}
+
 // The last move's mark: nothing more is drawn while the option is off; on, a small white square
 // in the middle of the last move's disc, by either side, and the readers hear it with the square.
 TEST_F(ReviewWindow, TheLastMoveIsMarkedOnlyWhenTheOptionIsOn) {

@@ -272,6 +272,55 @@ TEST_F(Transfer, ASavedGameOpensAsItWasSaved) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Mestre's answer that comes while a file dialog is open waits for it to close, as it waits for a
+// box: the board behind the dialog stays as it was, a save writes the game as the dialog found it,
+// and the computer moves once the dialog is gone (unless a game opened meanwhile takes the board).
+TEST_F(Transfer, MestresAnswerWaitsForAFileDialogToClose) {
+    const fs::path saved = folder / "salva.txt";
+    const fs::path other = folder / "outra.txt";
+    WriteFile(other, kTiger);
+    const struct {
+        const char* name;
+        UINT command;
+        std::string answer; // the file chosen, or none
+        bool answered;      // the computer's answer played after the dialog
+    } cases[] = {
+        {"a save", ID_SALVAR, saved.string(), true},
+        {"an open given up", ID_ABRIR, "", true},
+        {"a game opened", ID_ABRIR, other.string(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::Command(dlg, ID_MESTRE);
+        headless::Command(dlg, ID_JOGADOR);
+        ASSERT_TRUE(ClickFirstLegalSquare());
+        ASSERT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);
+        ASSERT_TRUE(headless::IsPosted(dlg, 30, [](const headless::Posted& m) {
+            return m.message == CVorelaDlg::kMessageEngineAnswer;
+        })) << "the engine answers";
+        const Game before = Now();
+        Game inDialog{};
+        boxes.clear();
+        headless::SetFileDialogAnswer([&](const headless::FileDialogSeen&) {
+            inDialog = Now();
+            return c.answer;
+        });
+        headless::Command(dlg, c.command);
+        EXPECT_TRUE(inDialog == before) << "the computer moved behind the dialog";
+        EXPECT_TRUE(boxes.empty()) << BoxTexts()[0];
+        if (c.command == ID_SALVAR) {
+            const std::string text = FileText(saved);
+            EXPECT_EQ(text.substr(text.find('\n') + 1), before.moves + "\r\n");
+        }
+        AwaitEngine();
+        // The computer's answer, to the game as it was or to the game opened (the answer that
+        // came during the dialog then dropped).
+        const std::string line = c.answered ? before.moves : kTiger;
+        EXPECT_EQ(Now().moves.substr(0, line.size()), line);
+        EXPECT_EQ(Now().moves.size(), line.size() + 2);
+    }
+}
+
 // A file that cannot be had, or holds no game, gets a box that says so; the game stays.
 TEST_F(Transfer, OpeningWhatIsNoGameSaysWhy) {
     const struct {
