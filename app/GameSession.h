@@ -114,8 +114,8 @@ public:
 
     // The line as far as it was played or replayed: what a copy, a file or a review holds.
     GameLine PlayedLine() const;
-    // The game as it stands, as a text would hold it: the moves (or, for a game from a board, the
-    // board), the side to move and whether it is over.
+    // The game as it stands, as a text would hold it: where it began (our start, or the board it
+    // was set up on) and the moves made since, the board, the side to move and whether it is over.
     GameText Standing() const;
     // The square of the last move on the board, by either side; false before the first.
     bool LastMove(int* col, int* row) const;

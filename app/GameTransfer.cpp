@@ -49,14 +49,6 @@ std::string Today() {
 
 GameTransfer::GameTransfer(CWnd& owner, GameSession& game) : m_owner(owner), m_game(game) {}
 
-std::string GameTransfer::CopyText(const GameText& standing) {
-    const std::string board =
-        BoardLineOf(standing.board, standing.sideToMove, standing.game.firstToMove) + "\r\n";
-    if (standing.fromBoard || standing.game.moves.empty())
-        return board;
-    return TranscriptOf(standing.game) + "\r\n" + board;
-}
-
 std::string GameTransfer::LevelName(const GameSession& game) {
     if (game.m_bMestre)
         return "Mestre";
@@ -80,7 +72,7 @@ INT_PTR GameTransfer::ShowDialog(CFileDialog& dialog) {
 }
 
 void GameTransfer::Copy() {
-    if (!SetClipboardText(m_owner, CopyText(m_game.Standing()).c_str())) {
+    if (!SetClipboardText(m_owner, GameLineText(m_game.Standing(), true).c_str())) {
         Warn(kTextClipboardBusy);
         return;
     }

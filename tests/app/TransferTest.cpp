@@ -19,6 +19,7 @@ namespace {
 const std::string kPasteFailed = "Não foi possível colar a partida.\n\n";
 const std::string kOpenFailed = "Não foi possível abrir a partida.\n\n";
 const char kTiger[] = "f5d6c3d3c4";
+const std::string kStartLine = "---------------------------OX------XO--------------------------- X";
 
 std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -154,7 +155,6 @@ TEST_P(Paste, SetsUpTheGameAtItsEndAtTheLevelChosen) {
     EXPECT_EQ(dlg.m_game.m_nMovesPlayed, k.fromBoard || k.black == kPlayer ? 0u : 1u);
 }
 
-const std::string kStartLine = "---------------------------OX------XO--------------------------- X";
 const PasteCase kPastes[] = {
     {"BlackIsThePlayerTheComputerAnswers", ID_FACIL, kPlayer, kTiger, kTiger, 1, false, kPlayer},
     {"BlackIsTheComputerThePlayerToMove", ID_FACIL, kCpu, kTiger, kTiger, 0, false, kCpu},
@@ -221,6 +221,57 @@ TEST_F(Transfer, APasteOfWhatIsNoGameSaysWhatIsWrong) {
     EXPECT_FALSE(headless::IsEnabled(dlg, ID_COLAR));
     headless::PressKey(dlg, 'V', {VK_CONTROL});
     EXPECT_TRUE(boxes.empty());
+}
+
+// A game set up from a board and played on goes out as that board and the moves made since, and
+// comes back the same game, history and all: take-back walks back through its moves to the board
+// set up. Played to its end too, where the board alone would be a position no side can move in.
+TEST_F(Transfer, AGameFromABoardGoesOutWithItsMovesAndComesBackTheSame) {
+    const fs::path path = folder / "partida.txt";
+    chosen = path.string();
+    const struct {
+        const char* name;
+        bool toTheEnd;
+        bool file; // saved and opened, else copied and pasted
+    } cases[] = {
+        {"copied and pasted, under way", false, false},
+        {"copied and pasted, over", true, false},
+        {"saved and opened, under way", false, true},
+        {"saved and opened, over", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::Command(dlg, ID_JOGADOR);
+        headless::SetClipboard(kStartLine);
+        headless::Command(dlg, ID_COLAR);
+        ASSERT_TRUE(dlg.m_game.PlayedLine().fromBoard);
+        if (c.toTheEnd) {
+            PlayToTheEnd();
+        } else {
+            for (int n = 0; n < 3; ++n)
+                ASSERT_TRUE(ClickFirstLegalSquare());
+        }
+        const Game played = Now();
+        const GameLine line = dlg.m_game.PlayedLine();
+        const std::size_t turns = dlg.m_game.m_nTurnIndex;
+        boxes.clear();
+        headless::PressKey(dlg, c.file ? 'S' : 'C', {VK_CONTROL});
+        headless::Command(dlg, ID_JOGADOR);
+        headless::PressKey(dlg, c.file ? 'O' : 'V', {VK_CONTROL});
+        EXPECT_TRUE(boxes.empty()) << BoxTexts()[0];
+        EXPECT_TRUE(Now() == played);
+        const GameLine again = dlg.m_game.PlayedLine();
+        EXPECT_TRUE(again.fromBoard);
+        EXPECT_EQ(PositionString(again.start), PositionString(line.start));
+        EXPECT_EQ(again.record.moves, line.record.moves);
+        std::size_t back = 0;
+        while (headless::IsEnabled(dlg, ID_DESFAZER) && back < 64) {
+            headless::Command(dlg, ID_DESFAZER);
+            ++back;
+        }
+        EXPECT_EQ(back, turns);
+        EXPECT_EQ(BoardText(), PositionString(line.start));
+    }
 }
 
 // Saved through the save dialog and opened through the open dialog, a game comes back as it was,
