@@ -409,6 +409,11 @@ bool GameSession::TryAgain(const GameLine& reviewed, int moveNumber) {
     return false;
 }
 
+void GameSession::EndTry() {
+    if (m_drill == Drill::Trying)
+        m_drill = Drill::None;
+}
+
 bool GameSession::TriedMove(Board& before, GameMove& move) const {
     if (m_drill != Drill::Played || m_nMovesPlayed == 0)
         return false;

@@ -69,6 +69,8 @@ public:
     bool TryAgain(const GameLine& reviewed, int moveNumber);
     void ContinueAfterTry();
     void TakeBackTry();
+    // Ends a try that waits for its move (Drill::Trying): the next move is the game's own.
+    void EndTry();
     // The board the tried move was made on and the move, while Drill::Played.
     bool TriedMove(Board& before, GameMove& move) const;
     // Sets up a line at its end, without the computer's answer: the reviewed game again.

@@ -35,6 +35,9 @@ void ReviewFlow::Review() {
         m_game.Box(kTextNotAGame, kCaptionReview);
         return;
     }
+    // The list the try under way came from, if any, gives way to this one: that try ends.
+    m_nTried = -1;
+    m_game.EndTry();
     m_reviewed = line;
     m_mistakes = Mistakes(progress.m_review);
     m_nReviewedMoves = static_cast<int>(progress.m_review.moves.size());

@@ -295,6 +295,39 @@ const TryCase kTries[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Review, SecondTry, ::testing::ValuesIn(kTries), RowName());
 
+// A review taken during a second try, of the game as far as the try went back, replaces the list
+// the try came from: the try ends with it, and the player's next move is the game's own, answered
+// by the computer, with no verdict of a mistake of the list gone.
+TEST_F(ReviewWindow, AReviewDuringATryEndsTheTry) {
+    PlayToTheEnd();
+    const std::vector<MoveReview> mistakes = ExpectedMistakes();
+    ASSERT_GE(mistakes.size(), 2u);
+    // The last row of the list: the review from its board back holds fewer mistakes than that.
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        headless::SelectListItem(list, IDC_ERROS, static_cast<int>(mistakes.size()) - 1);
+        headless::PressKey(list, VK_RETURN);
+    };
+    headless::Command(dlg, ID_ANALISE);
+    ASSERT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying);
+    std::vector<std::string> listed;
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        listed = headless::ListItems(list, IDC_ERROS);
+        headless::PressKey(list, VK_ESCAPE);
+    };
+    if (!dlg.m_game.CanReview())
+        GTEST_SKIP() << "the mistake was the player's first move";
+    headless::Command(dlg, ID_ANALISE);
+    EXPECT_LT(listed.size(), mistakes.size());
+    EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::None);
+
+    dialogsOpened.clear();
+    const std::size_t moves = dlg.m_game.PlayedLine().record.moves.size();
+    ASSERT_TRUE(ClickFirstLegalSquare());
+    EXPECT_TRUE(dialogsOpened.empty()) << "a verdict of a mistake of the list gone";
+    EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::None);
+    EXPECT_GT(dlg.m_game.PlayedLine().record.moves.size(), moves + 1) << "the computer answered";
+}
+
 // While a dialog of the window is open (a file dialog, the review's boxes), the board takes no
 // reader's action, as it takes no click: the squares say they are not enabled, and nothing is
 // played once the dialog has closed.
