@@ -6,6 +6,7 @@
 #include "VerdictDlg.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -22,6 +23,10 @@ const char kTextNotAGame[] = "Não foi possível analisar a partida: as suas jog
 
 ReviewFlow::ReviewFlow(CWnd& owner, GameSession& game) : m_owner(owner), m_game(game) {
     m_settings.threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    // A budget of no nodes would be none at all: the estimates would search without end.
+    if (const char* nodes = std::getenv(kReviewNodesVariable))
+        if (const std::uint64_t budget = std::strtoull(nodes, nullptr, 10); budget > 0)
+            m_settings.estimateNodes = budget;
 }
 
 void ReviewFlow::Review() {

@@ -6,6 +6,8 @@
 #include "ReviewFlow.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -294,6 +296,26 @@ const TryCase kTries[] = {
     {"AnotherMoveItsValueCancelled", TryCase::OtherCancelled, false},
 };
 INSTANTIATE_TEST_SUITE_P(Review, SecondTry, ::testing::ValuesIn(kTries), RowName());
+
+// The tests of the program give the review's estimates a node budget through the environment, for
+// reviews of a few seconds under Wine; a budget that is no number of nodes leaves the default.
+TEST_F(ReviewWindow, TheEnvironmentGivesTheEstimatesANodeBudget) {
+    const std::uint64_t standard = ReviewSettings().estimateNodes;
+    const struct {
+        const char* value;
+        std::uint64_t nodes;
+    } cases[] = {{"3000", 3000}, {"0", standard}, {"many", standard}, {nullptr, standard}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value)
+            ::setenv("VORELA_REVIEW_NODES", c.value, 1);
+        else
+            ::unsetenv("VORELA_REVIEW_NODES");
+        const ReviewFlow flow(dlg, dlg.m_game);
+        ::unsetenv("VORELA_REVIEW_NODES");
+        EXPECT_EQ(flow.m_settings.estimateNodes, c.nodes);
+    }
+}
 
 // A review taken during a second try, of the game as far as the try went back, replaces the list
 // the try came from: the try ends with it, and the player's next move is the game's own, answered
