@@ -26,10 +26,12 @@ bool SameEnd(const GameText& a, const GameText& b) {
            a.gameOver == b.gameOver;
 }
 
-// The same game: where it began, its moves and its end.
+// The same game: where it began, its moves and its end. A game before its first move goes out as
+// its board alone, and comes back as a game from that board.
 bool SameGame(const GameText& a, const GameText& b) {
-    return a.fromBoard == b.fromBoard && std::memcmp(a.start, b.start, sizeof a.start) == 0 &&
-           a.startSide == b.startSide && a.game.moves == b.game.moves && SameEnd(a, b);
+    return (a.fromBoard == b.fromBoard || a.game.moves.empty()) &&
+           std::memcmp(a.start, b.start, sizeof a.start) == 0 && a.startSide == b.startSide &&
+           a.game.moves == b.game.moves && SameEnd(a, b);
 }
 
 // What the player is shown of a text that is no game, and that a game comes back the same.
