@@ -55,6 +55,12 @@ GameSession::TurnInProgress::~TurnInProgress() {
     }
 }
 
+GameSession::DialogOpen::DialogOpen(GameSession& session) : m_turn(session) {
+    session.m_bBoxInTurn = true;
+    // The readers hear that the squares take no input until it closes.
+    session.m_view.Tell(Announcement(), false);
+}
+
 GameSession::GameSession(SessionView& view, EngineThinker& engine)
     : m_view(view), m_engine(engine) {
     StartLine(kPlayer);
@@ -341,17 +347,9 @@ void GameSession::SetUp(const GameText& game) {
         return;
     GameLine line;
     line.fromBoard = game.fromBoard;
+    std::memcpy(line.start, game.start, sizeof line.start);
+    line.startTurn = game.startSide;
     line.record = game.game;
-    if (game.fromBoard) {
-        std::memcpy(line.start, game.board, sizeof line.start);
-        line.startTurn = game.sideToMove;
-        line.record.moves.clear();
-    } else {
-        GameState start;
-        start.ResetGame(game.game.firstToMove);
-        std::memcpy(line.start, start.m_board, sizeof line.start);
-        line.startTurn = game.game.firstToMove;
-    }
     // The board changes only once the line has been found to be a game; a search under way
     // (about the game left) is abandoned then.
     if (!LoadLine(line))
@@ -409,6 +407,11 @@ bool GameSession::TryAgain(const GameLine& reviewed, int moveNumber) {
     }
     ShowRecord();
     return false;
+}
+
+void GameSession::EndTry() {
+    if (m_drill == Drill::Trying)
+        m_drill = Drill::None;
 }
 
 bool GameSession::TriedMove(Board& before, GameMove& move) const {
@@ -679,11 +682,12 @@ GameLine GameSession::PlayedLine() const {
 }
 
 GameText GameSession::Standing() const {
+    const GameLine line = PlayedLine();
     GameText game;
-    game.fromBoard = m_line.fromBoard;
-    game.game = PlayedLine().record;
-    if (game.fromBoard)
-        game.game.moves.clear();
+    game.fromBoard = line.fromBoard;
+    std::memcpy(game.start, line.start, sizeof game.start);
+    game.startSide = line.startTurn;
+    game.game = line.record;
     std::memcpy(game.board, m_board, sizeof game.board);
     game.sideToMove = m_nTurn;
     game.gameOver = m_bGameOver;

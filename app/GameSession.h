@@ -69,6 +69,8 @@ public:
     bool TryAgain(const GameLine& reviewed, int moveNumber);
     void ContinueAfterTry();
     void TakeBackTry();
+    // Ends a try that waits for its move (Drill::Trying): the next move is the game's own.
+    void EndTry();
     // The board the tried move was made on and the move, while Drill::Played.
     bool TriedMove(Board& before, GameMove& move) const;
     // Sets up a line at its end, without the computer's answer: the reviewed game again.
@@ -114,8 +116,8 @@ public:
 
     // The line as far as it was played or replayed: what a copy, a file or a review holds.
     GameLine PlayedLine() const;
-    // The game as it stands, as a text would hold it: the moves (or, for a game from a board, the
-    // board), the side to move and whether it is over.
+    // The game as it stands, as a text would hold it: where it began (our start, or the board it
+    // was set up on) and the moves made since, the board, the side to move and whether it is over.
     GameText Standing() const;
     // The square of the last move on the board, by either side; false before the first.
     bool LastMove(int* col, int* row) const;
@@ -212,6 +214,20 @@ private:
     // Puts `line` on the board at its end, the history holding each of the player's turns.
     bool LoadLine(const GameLine& line);
 
+public:
+    // A dialog of the window's own that the session does not open itself (a file dialog, the
+    // review's boxes), for as long as it is open: as inside the session's boxes, no turn starts and
+    // no game or setting changes, the readers do not act on the squares, and an engine answer that
+    // comes meanwhile waits for it to close.
+    class DialogOpen {
+    public:
+        explicit DialogOpen(GameSession& session);
+
+    private:
+        TurnInProgress m_turn;
+    };
+
+private:
     SessionView& m_view;
     EngineThinker& m_engine;
     std::uint64_t m_nTicket = 0;

@@ -32,8 +32,10 @@ const char kTitleOpen[] = "Abrir partida";
 const char kFilter[] = "Partidas (*.txt)|*.txt|Todos os arquivos (*.*)|*.*||";
 const char kExtension[] = "txt";
 const char kProposedName[] = "partida.txt";
-// A new file beside the one saved to, which takes its place once whole.
+// A new file beside the one saved to, which takes its place once whole: named after it, with a
+// number where a file of the player's (or one a save left behind) has the first names.
 const char kNewFileSuffix[] = ".novo";
+constexpr int kNewFileNames = 16;
 
 std::string Today() {
     const std::time_t now = std::time(nullptr);
@@ -46,14 +48,6 @@ std::string Today() {
 } // namespace
 
 GameTransfer::GameTransfer(CWnd& owner, GameSession& game) : m_owner(owner), m_game(game) {}
-
-std::string GameTransfer::CopyText(const GameText& standing) {
-    const std::string board =
-        BoardLineOf(standing.board, standing.sideToMove, standing.game.firstToMove) + "\r\n";
-    if (standing.fromBoard || standing.game.moves.empty())
-        return board;
-    return TranscriptOf(standing.game) + "\r\n" + board;
-}
 
 std::string GameTransfer::LevelName(const GameSession& game) {
     if (game.m_bMestre)
@@ -72,8 +66,13 @@ void GameTransfer::Tell(const char* text) {
         m_owner.AccessibleAnnounce(text);
 }
 
+INT_PTR GameTransfer::ShowDialog(CFileDialog& dialog) {
+    const GameSession::DialogOpen open(m_game);
+    return dialog.DoModal();
+}
+
 void GameTransfer::Copy() {
-    if (!SetClipboardText(m_owner, CopyText(m_game.Standing()).c_str())) {
+    if (!SetClipboardText(m_owner, GameLineText(m_game.Standing(), true).c_str())) {
         Warn(kTextClipboardBusy);
         return;
     }
@@ -125,7 +124,7 @@ void GameTransfer::Save() {
                        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kFilter,
                        &m_owner);
     dialog.SetTitle(kTitleSave);
-    if (dialog.DoModal() != IDOK) {
+    if (ShowDialog(dialog) != IDOK) {
         if (dialog.GetError() != 0) {
             char text[128];
             std::snprintf(text, sizeof text, kFormatDialogFailed,
@@ -148,7 +147,7 @@ void GameTransfer::Open() {
     CFileDialog dialog(TRUE, kExtension, nullptr,
                        OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, kFilter, &m_owner);
     dialog.SetTitle(kTitleOpen);
-    if (dialog.DoModal() != IDOK) {
+    if (ShowDialog(dialog) != IDOK) {
         if (dialog.GetError() != 0) {
             char text[128];
             std::snprintf(text, sizeof text, kFormatDialogFailed,
@@ -204,9 +203,16 @@ GameTransfer::FileRead GameTransfer::ReadWholeFile(const std::string& path, std:
 }
 
 bool GameTransfer::WriteWholeFile(const std::string& path, const std::string& text) {
-    const std::string fresh = path + kNewFileSuffix;
+    // Created only under a name that nothing has yet: no file of the player's is ever written
+    // over, and the one saved to is replaced whole by the new file.
+    std::string fresh;
     CFile file;
-    if (!file.Open(fresh.c_str(), CFile::modeCreate | CFile::modeWrite))
+    bool created = false;
+    for (int n = 0; n < kNewFileNames && !created; ++n) {
+        fresh = path + (n == 0 ? std::string() : "." + std::to_string(n)) + kNewFileSuffix;
+        created = file.Open(fresh.c_str(), CFile::modeCreateNew | CFile::modeWrite) != FALSE;
+    }
+    if (!created)
         return false;
     const bool written =
         file.Write(text.data(), static_cast<UINT>(text.size())) && file.Flush() && file.Close();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Afx.h"
+#include "CFileDialog.h"
 #include "GameSession.h"
 
 #include <string>
@@ -14,6 +15,8 @@ class GameTransfer {
 public:
     GameTransfer(CWnd& owner, GameSession& game);
 
+    // The game to the clipboard as GameLineText writes it, the board of where it stands after its
+    // moves.
     void Copy();
     // A paste needs text on the clipboard and no turn in progress: the item is greyed otherwise,
     // and its key does nothing.
@@ -22,9 +25,6 @@ public:
     void Save();
     void Open();
 
-    // The text a copy puts on the clipboard: the moves (none for a game set up from a board),
-    // then the board line of where the game stands, each on a line.
-    static std::string CopyText(const GameText& standing);
     // The level's name, as a file's header gives it.
     static std::string LevelName(const GameSession& game);
 
@@ -37,6 +37,8 @@ public:
     static bool WriteWholeFile(const std::string& path, const std::string& text);
 
 private:
+    // Shows a file dialog, the game held as a box holds it while it is open.
+    INT_PTR ShowDialog(CFileDialog& dialog);
     // Sets up a game read from a pasted text or a file; else a box with what is wrong.
     void SetUpFrom(const std::string& text, const char* failure);
     void Warn(const std::string& text);

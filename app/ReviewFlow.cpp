@@ -6,6 +6,7 @@
 #include "VerdictDlg.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -22,6 +23,10 @@ const char kTextNotAGame[] = "Não foi possível analisar a partida: as suas jog
 
 ReviewFlow::ReviewFlow(CWnd& owner, GameSession& game) : m_owner(owner), m_game(game) {
     m_settings.threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    // A budget of no nodes would be none at all: the estimates would search without end.
+    if (const char* nodes = std::getenv(kReviewNodesVariable))
+        if (const std::uint64_t budget = std::strtoull(nodes, nullptr, 10); budget > 0)
+            m_settings.estimateNodes = budget;
 }
 
 void ReviewFlow::Review() {
@@ -29,12 +34,15 @@ void ReviewFlow::Review() {
         return;
     const GameLine line = m_game.PlayedLine();
     CReviewProgressDlg progress(&m_owner, line.start, line.record.moves, m_settings);
-    if (progress.DoModal() != IDOK)
+    if (ShowDialog(progress) != IDOK)
         return; // cancelled: the game is as it was
     if (!progress.m_review.legal || !progress.m_review.completed) {
         m_game.Box(kTextNotAGame, kCaptionReview);
         return;
     }
+    // The list the try under way came from, if any, gives way to this one: that try ends.
+    m_nTried = -1;
+    m_game.EndTry();
     m_reviewed = line;
     m_mistakes = Mistakes(progress.m_review);
     m_nReviewedMoves = static_cast<int>(progress.m_review.moves.size());
@@ -43,7 +51,7 @@ void ReviewFlow::Review() {
 
 void ReviewFlow::ShowList(int selected) {
     CReviewDlg list(&m_owner, m_mistakes, m_nReviewedMoves, selected);
-    if (list.DoModal() != IDOK || list.m_nChosen < 0)
+    if (ShowDialog(list) != IDOK || list.m_nChosen < 0)
         return;
     m_nTried = list.m_nChosen;
     m_game.TryAgain(m_reviewed, m_mistakes[static_cast<size_t>(m_nTried)].moveNumber);
@@ -63,7 +71,7 @@ void ReviewFlow::AfterMove() {
         tried.loss = 0;
     } else if (!(move == mistake.played)) {
         CReviewProgressDlg progress(&m_owner, before, move, mistake, m_settings);
-        if (progress.DoModal() != IDOK || !progress.m_bMoveValued) {
+        if (ShowDialog(progress) != IDOK || !progress.m_bMoveValued) {
             // Cancelled: the try is taken back, and the player may try again.
             m_game.TakeBackTry();
             return;
@@ -71,7 +79,7 @@ void ReviewFlow::AfterMove() {
         tried = progress.m_move;
     }
     CVerdictDlg verdict(&m_owner, VerdictText(tried));
-    if (verdict.DoModal() == IDOK) {
+    if (ShowDialog(verdict) == IDOK) {
         m_nTried = -1;
         if (m_playOnAtMestre)
             m_playOnAtMestre();
@@ -83,6 +91,11 @@ void ReviewFlow::AfterMove() {
     m_nTried = -1;
     m_game.SetUpLine(m_reviewed);
     ShowList(selected);
+}
+
+INT_PTR ReviewFlow::ShowDialog(CDialog& dialog) {
+    const GameSession::DialogOpen open(m_game);
+    return dialog.DoModal();
 }
 
 std::string ReviewFlow::VerdictText(const MoveReview& tried) {

@@ -33,6 +33,8 @@ public:
     static std::string VerdictText(const MoveReview& tried);
 
 private:
+    // Shows one of the review's boxes, the game held as a box holds it while it is open.
+    INT_PTR ShowDialog(CDialog& dialog);
     // The list of the last review's mistakes, `selected` chosen at the start; a choice goes back
     // to that mistake.
     void ShowList(int selected);

@@ -91,11 +91,9 @@ std::string GameFileText(const GameText& game, const GameFileInfo& info) {
         result =
             "jogador " + std::to_string(discs.player) + ", computador " + std::to_string(discs.cpu);
     }
-    const int first = game.game.firstToMove;
-    return Header(first, info, result) +
-           (game.fromBoard ? BoardLineOf(game.board, game.sideToMove, first)
-                           : TranscriptOf(game.game)) +
-           "\r\n";
+    // A game before its first move is an empty line of moves.
+    const std::string line = GameLineText(game, false);
+    return Header(game.game.firstToMove, info, result) + (line.empty() ? "\r\n" : line);
 }
 
 std::string GameFileText(const GameRecord& game, const GameFileInfo& info) {

@@ -5,9 +5,9 @@
 // a to h followed (past spaces or punctuation) by a digit 1 to 8: a program that skips comment
 // lines reads the transcript alone, and even one that picks every square it finds out of the text
 // finds none in the header. A game set up from a board, not from the start, is written as the board
-// line of where it stands. Lines end with CR LF, as Windows' own editors write them; reading takes
-// either ending, UTF-8 with or without a byte order mark, and UTF-16 with one (Notepad's
-// "Unicode").
+// line of its start, then the moves made from it. Lines end with CR LF, as Windows' own editors
+// write them; reading takes either ending, UTF-8 with or without a byte order mark, and UTF-16 with
+// one (Notepad's "Unicode").
 #pragma once
 
 #include "Transcript.h"
@@ -22,8 +22,9 @@ struct GameFileInfo {
 // The file's text for `game`. The result in the header comes from replaying the game: both sides'
 // discs once it is over, "em andamento" before.
 std::string GameFileText(const GameRecord& game, const GameFileInfo& info);
-// The same for a game as read or as it stands: its transcript, or its board line where it came
-// from a board (`fromBoard`); the result from `gameOver` and `board`.
+// The same for a game as read or as it stands: its transcript, or, for a game set up from a board
+// (`fromBoard`), the board line of its start and the moves made since (GameLineText); the result
+// from `gameOver` and `board`.
 std::string GameFileText(const GameText& game, const GameFileInfo& info);
 
 struct GameFileRead {

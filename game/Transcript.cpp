@@ -1,6 +1,7 @@
 // Transcripts and board lines: writing them from a game, reading them back into one.
 #include "Transcript.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -14,11 +15,18 @@ int MappedColumn(int col, int firstToMove) {
     return firstToMove == kCpu ? 7 - col : col;
 }
 
-// A game being replayed from our start, passes made where the rules make them.
+// A game being replayed from our start, or from a board, passes made where the rules make them.
 class Replay {
 public:
     explicit Replay(int firstToMove) : m_side(firstToMove) {
         m_rules.ResetGame(firstToMove);
+        m_moves.firstToMove = firstToMove;
+        std::copy(&m_rules.m_board[0][0], &m_rules.m_board[0][0] + 64, &m_start[0][0]);
+    }
+    // From `start`, `side` to move there; `firstToMove` the side written as black.
+    Replay(const Board& start, int side, int firstToMove) : m_side(side) {
+        std::copy(&start[0][0], &start[0][0] + 64, &m_rules.m_board[0][0]);
+        std::copy(&start[0][0], &start[0][0] + 64, &m_start[0][0]);
         m_moves.firstToMove = firstToMove;
     }
 
@@ -48,6 +56,8 @@ public:
     }
 
     void Finish(GameText& out) {
+        std::copy(&m_start[0][0], &m_start[0][0] + 64, &out.start[0][0]);
+        out.startSide = m_startSide;
         out.gameOver = !SettleTurn();
         out.sideToMove = m_side;
         out.game = m_moves;
@@ -59,6 +69,8 @@ public:
 private:
     GameState m_rules;
     int m_side;
+    int m_startSide = m_side;
+    Board m_start;
     GameRecord m_moves;
 };
 
@@ -197,9 +209,9 @@ int SquareValue(unsigned char c, int firstToMove) {
     }
 }
 
-// The squares of a board line and the side after them, up to the end of the text, as written: no
-// check that either side can move.
-GameText ParseBoardLine(TextCursor& cursor, int firstToMove) {
+// The squares of a board line and the side after them, as written: no check that either side can
+// move. With `toTheEnd`, nothing but blanks (or a ';') may follow them.
+GameText ParseBoardLine(TextCursor& cursor, int firstToMove, bool toTheEnd) {
     GameText read;
     read.fromBoard = true;
     read.game.firstToMove = firstToMove;
@@ -230,7 +242,7 @@ GameText ParseBoardLine(TextCursor& cursor, int firstToMove) {
     read.sideToMove = SquareValue(cursor.Peek(), firstToMove);
     cursor.Advance();
     cursor.SkipBlanks(";");
-    if (!cursor.AtEnd())
+    if (toTheEnd && !cursor.AtEnd())
         return Problem(GameTextProblem::NotASquare, cursor.Place(), cursor.Written());
     return read;
 }
@@ -244,17 +256,6 @@ int SettledSide(const Board& board, int written, bool* gameOver) {
             rules.m_board[c][r] = board[c][r];
     *gameOver = !rules.HasMove(written) && !rules.HasMove(Other(written));
     return rules.HasMove(written) || *gameOver ? written : Other(written);
-}
-
-GameText ReadBoardLine(TextCursor& cursor, int firstToMove) {
-    GameText read = ParseBoardLine(cursor, firstToMove);
-    if (!read.ok())
-        return read;
-    bool neither = false;
-    read.sideToMove = SettledSide(read.board, read.sideToMove, &neither);
-    if (neither)
-        return Problem(GameTextProblem::NoMoveForEither, 0, "");
-    return read;
 }
 
 // The end of a transcript followed by a board line: the game, if the board is where its moves
@@ -271,8 +272,8 @@ GameText EndWithBoard(Replay& replay, const GameText& board, int place) {
     return same ? read : Problem(GameTextProblem::BoardDiffers, place, "");
 }
 
-GameText ReadTranscript(TextCursor& cursor, int firstToMove) {
-    Replay replay(firstToMove);
+// The moves of a transcript, replayed by `replay`, and the board line of their end if one follows.
+GameText ReadTranscript(TextCursor& cursor, Replay& replay, int firstToMove) {
     int moveNumber = 0;
     for (;;) {
         cursor.SkipBlanks(",;");
@@ -292,7 +293,7 @@ GameText ReadTranscript(TextCursor& cursor, int firstToMove) {
             // The board line a copy of the game puts after its moves; it must be their end.
             if (moveNumber > 0 && cursor.IsIn("XxOo-.")) {
                 TextCursor rest = cursor;
-                const GameText board = ParseBoardLine(rest, firstToMove);
+                const GameText board = ParseBoardLine(rest, firstToMove, true);
                 if (board.ok())
                     return EndWithBoard(replay, board, place);
             }
@@ -318,6 +319,31 @@ GameText ReadTranscript(TextCursor& cursor, int firstToMove) {
     GameText read;
     replay.Finish(read);
     return read;
+}
+
+// A board line, and the moves made from it if a transcript follows.
+GameText ReadBoardLine(TextCursor& cursor, int firstToMove) {
+    GameText read = ParseBoardLine(cursor, firstToMove, false);
+    if (!read.ok())
+        return read;
+    bool neither = false;
+    read.sideToMove = SettledSide(read.board, read.sideToMove, &neither);
+    if (neither)
+        return Problem(GameTextProblem::NoMoveForEither, 0, "");
+    std::copy(&read.board[0][0], &read.board[0][0] + 64, &read.start[0][0]);
+    read.startSide = read.sideToMove;
+    if (cursor.AtEnd())
+        return read;
+    // A transcript begins with a square or a move number; anything else names no square.
+    const unsigned char c = cursor.Peek();
+    if (!IsColumnLetter(c) && !(c >= '0' && c <= '9'))
+        return Problem(GameTextProblem::NotASquare, cursor.Place(), cursor.Written());
+    Replay replay(read.board, read.sideToMove, firstToMove);
+    GameText played = ReadTranscript(cursor, replay, firstToMove);
+    if (played.problem == GameTextProblem::Empty)
+        return read; // move numbers, and no move
+    played.fromBoard = played.ok();
+    return played;
 }
 
 } // namespace
@@ -354,7 +380,21 @@ GameText ReadGameText(const std::string& text, int firstToMove, bool skipComment
     // A transcript begins with a square or a move number, a board with a square's content.
     if (cursor.IsIn("XxOo-."))
         return ReadBoardLine(cursor, firstToMove);
-    return ReadTranscript(cursor, firstToMove);
+    Replay replay(firstToMove);
+    return ReadTranscript(cursor, replay, firstToMove);
+}
+
+std::string GameLineText(const GameText& game, bool endBoard) {
+    const int first = game.game.firstToMove;
+    const bool moved = !game.game.moves.empty();
+    std::string text;
+    if (game.fromBoard)
+        text += BoardLineOf(game.start, game.startSide, first) + "\r\n";
+    if (moved)
+        text += TranscriptOf(game.game) + "\r\n";
+    if (endBoard && (moved || !game.fromBoard))
+        text += BoardLineOf(game.board, game.sideToMove, first) + "\r\n";
+    return text;
 }
 
 bool ReplayGame(const GameRecord& game, GameText& result, std::size_t* badMove) {

@@ -72,9 +72,12 @@ struct GameText {
     // as its code ("U+0007", "0xFF"). For BoardSize, the number of squares found.
     std::string written;
 
-    // A good game. From a transcript: its moves in our squares and sides, `fromBoard` false. From
-    // a board: no moves, `fromBoard` true. Either way the position it ends in.
+    // A good game: where it began, its moves in our squares and sides, and the position it ends
+    // in. From a transcript it began at our start, `fromBoard` false; from a board line,
+    // `fromBoard` true, it began on that board, and its moves are those written after it, if any.
     bool fromBoard = false;
+    Board start = {};
+    int startSide = kPlayer; // the side to move at the start (after the passes the rules make)
     GameRecord game;
     Board board = {};
     int sideToMove = kPlayer; // the side that moves now (after the passes the rules make)
@@ -91,11 +94,18 @@ constexpr std::size_t kMaxGameFileBytes = 65536;
 
 // Reads a transcript (with or without spaces, commas or move numbers such as "1." or "12)", letters
 // in either case) or a board line ("<64 squares> X", the squares possibly over several lines). A
-// transcript may be followed by the board line of its end, as a copy of the game writes it.
+// transcript may be followed by the board line of its end, as a copy of the game writes it; a
+// board line by a transcript of the moves made from it (and the board line of their end).
 // `firstToMove` is the side of ours that plays black. With `skipComments`, a line whose first
 // character that is not a space is '#' counts as blank (the header of a game file), and the text
 // may be as long as a file's.
 GameText ReadGameText(const std::string& text, int firstToMove, bool skipComments = false);
+
+// A game's line as text, each part on a line of its own ending in CR LF: for a game set up from a
+// board, the board line of its start and then the moves made from it (none: the board line alone);
+// else its transcript. With `endBoard`, the board line of where it stands follows the moves, as a
+// copy of the game writes it. ReadGameText reads it back as the same game.
+std::string GameLineText(const GameText& game, bool endBoard);
 
 // What is wrong, in words for the player (Portuguese); empty for a good game.
 std::string ProblemText(const GameText& read);

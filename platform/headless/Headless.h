@@ -278,7 +278,12 @@ void SetClipboardBusy(bool busy);
 std::string ClipboardText();
 bool ClipboardHasText();
 
-// ---- File dialogs ----
+// ---- Files and file dialogs ----
+
+// The room left on the disk for what the program writes from now on, in bytes: a write that does
+// not fit fails once what fits is written, as on a disk that fills up. Negative: no end (until
+// set).
+void SetDiskRoom(long long bytes);
 
 struct FileDialogSeen {
     bool open = false; // an open dialog, else a save dialog

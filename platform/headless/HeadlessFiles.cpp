@@ -13,6 +13,9 @@
 
 namespace {
 
+// What the disk still takes (headless::SetDiskRoom); negative: no end.
+long long g_diskRoom = -1;
+
 std::function<std::string(const headless::FileDialogSeen&)>& FileDialogAnswer() {
     static std::function<std::string(const headless::FileDialogSeen&)> answer;
     return answer;
@@ -31,7 +34,10 @@ BOOL CFile::Open(LPCSTR path, UINT flags) {
     if (!path || !*path)
         return FALSE;
     const bool write = (flags & modeWrite) != 0;
-    const int mode = write ? O_WRONLY | ((flags & modeCreate) ? O_CREAT | O_TRUNC : 0) : O_RDONLY;
+    const int create = (flags & modeCreateNew) ? O_CREAT | O_EXCL
+                       : (flags & modeCreate)  ? O_CREAT | O_TRUNC
+                                               : 0;
+    const int mode = write ? O_WRONLY | create : O_RDONLY;
     const int fd = ::open(path, mode | O_CLOEXEC | (write ? 0 : O_NONBLOCK), 0644);
     if (fd < 0)
         return FALSE;
@@ -67,13 +73,20 @@ BOOL CFile::Write(const void* buffer, UINT count) {
         return FALSE;
     const char* bytes = static_cast<const char*>(buffer);
     while (count > 0) {
-        const ssize_t put = ::write(static_cast<int>(m_hFile), bytes, count);
+        const UINT fits = g_diskRoom < 0 || static_cast<long long>(count) <= g_diskRoom
+                              ? count
+                              : static_cast<UINT>(g_diskRoom);
+        if (fits == 0)
+            return FALSE; // the disk is full
+        const ssize_t put = ::write(static_cast<int>(m_hFile), bytes, fits);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
             return FALSE;
         bytes += put;
         count -= static_cast<UINT>(put);
+        if (g_diskRoom >= 0)
+            g_diskRoom -= put;
     }
     return TRUE;
 }
@@ -114,6 +127,10 @@ INT_PTR CFileDialog::DoModal() {
     event.caption = seen.filter;
     event.flags = seen.open ? 1 : 0;
     m_nError = 0;
+    // Its loop dispatches what was posted to the owner, as the system's dialog does, once it shows.
+    if (m_pParentWnd && m_pParentWnd->m_hWnd)
+        if (CWnd* owner = CWnd::FromHandlePermanent(m_pParentWnd->m_hWnd))
+            headless::DeliverPosted(*owner);
     const std::string chosen = FileDialogAnswer() ? FileDialogAnswer()(seen) : std::string();
     if (chosen.empty())
         return IDCANCEL;
@@ -122,6 +139,10 @@ INT_PTR CFileDialog::DoModal() {
 }
 
 namespace headless {
+
+void SetDiskRoom(long long bytes) {
+    g_diskRoom = bytes;
+}
 
 void SetFileDialogAnswer(std::function<std::string(const FileDialogSeen&)> answer) {
     FileDialogAnswer() = std::move(answer);

@@ -393,6 +393,10 @@ INT_PTR CDialog::DoModal() {
     if (!headless::Open(*this))
         return -1;
     headless::ServePaint(*this);
+    // A dialog of another window's: its loop dispatches what was posted to that window too, as a
+    // modal loop does, once it shows.
+    if (CWnd* owner = m_pParentWnd ? FromHandlePermanent(TopLevel(m_pParentWnd->m_hWnd)) : nullptr)
+        headless::DeliverPosted(*owner);
     if (ModalDriver())
         ModalDriver()(*this);
     if (m_hWnd && !m_hWnd->ended)

@@ -30,11 +30,13 @@ BOOL CFile::Open(LPCSTR path, UINT flags) {
     if (!path || !*path)
         return FALSE;
     const bool write = (flags & modeWrite) != 0;
+    const DWORD disposition = !write                    ? OPEN_EXISTING
+                              : (flags & modeCreateNew) ? CREATE_NEW
+                              : (flags & modeCreate)    ? CREATE_ALWAYS
+                                                        : OPEN_EXISTING;
     HANDLE file = ::CreateFileW(win32::Widen(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                                 write ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                write ? ((flags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING)
-                                      : OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
     // Only a file on a disk: a device or a pipe could hand over bytes without end.

@@ -6,6 +6,8 @@
 #include "ReviewFlow.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -294,6 +296,110 @@ const TryCase kTries[] = {
     {"AnotherMoveItsValueCancelled", TryCase::OtherCancelled, false},
 };
 INSTANTIATE_TEST_SUITE_P(Review, SecondTry, ::testing::ValuesIn(kTries), RowName());
+
+// The tests of the program give the review's estimates a node budget through the environment, for
+// reviews of a few seconds under Wine; a budget that is no number of nodes leaves the default.
+TEST_F(ReviewWindow, TheEnvironmentGivesTheEstimatesANodeBudget) {
+    const std::uint64_t standard = ReviewSettings().estimateNodes;
+    const struct {
+        const char* value;
+        std::uint64_t nodes;
+    } cases[] = {{"3000", 3000}, {"0", standard}, {"many", standard}, {nullptr, standard}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value)
+            ::setenv("VORELA_REVIEW_NODES", c.value, 1);
+        else
+            ::unsetenv("VORELA_REVIEW_NODES");
+        const ReviewFlow flow(dlg, dlg.m_game);
+        ::unsetenv("VORELA_REVIEW_NODES");
+        EXPECT_EQ(flow.m_settings.estimateNodes, c.nodes);
+    }
+}
+
+// A review taken during a second try, of the game as far as the try went back, replaces the list
+// the try came from: the try ends with it, and the player's next move is the game's own, answered
+// by the computer, with no verdict of a mistake of the list gone.
+TEST_F(ReviewWindow, AReviewDuringATryEndsTheTry) {
+    PlayToTheEnd();
+    const std::vector<MoveReview> mistakes = ExpectedMistakes();
+    ASSERT_GE(mistakes.size(), 2u);
+    // The last row of the list: the review from its board back holds fewer mistakes than that.
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        headless::SelectListItem(list, IDC_ERROS, static_cast<int>(mistakes.size()) - 1);
+        headless::PressKey(list, VK_RETURN);
+    };
+    headless::Command(dlg, ID_ANALISE);
+    ASSERT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying);
+    std::vector<std::string> listed;
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        listed = headless::ListItems(list, IDC_ERROS);
+        headless::PressKey(list, VK_ESCAPE);
+    };
+    if (!dlg.m_game.CanReview())
+        GTEST_SKIP() << "the mistake was the player's first move";
+    headless::Command(dlg, ID_ANALISE);
+    EXPECT_LT(listed.size(), mistakes.size());
+    EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::None);
+
+    dialogsOpened.clear();
+    const std::size_t moves = dlg.m_game.PlayedLine().record.moves.size();
+    ASSERT_TRUE(ClickFirstLegalSquare());
+    EXPECT_TRUE(dialogsOpened.empty()) << "a verdict of a mistake of the list gone";
+    EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::None);
+    EXPECT_GT(dlg.m_game.PlayedLine().record.moves.size(), moves + 1) << "the computer answered";
+}
+
+// While a dialog of the window is open (a file dialog, the review's boxes), the board takes no
+// reader's action, as it takes no click: the squares say they are not enabled, and nothing is
+// played once the dialog has closed.
+TEST_F(ReviewWindow, NoDialogOfTheWindowLetsAReaderPlayTheBoard) {
+    PlayToTheEnd();
+    std::vector<std::pair<std::string, headless::ReaderAnswer>> answers;
+    // A reader acts on an empty square, if any, else on the first square.
+    const auto act = [&](const char* dialog) {
+        int square = 0;
+        for (int s = 0; s < 64; ++s)
+            if (dlg.m_game.m_board[s / 8][s % 8] == kEmpty) {
+                square = s;
+                break;
+            }
+        answers.push_back({dialog, headless::InvokeAccessibleCell(dlg, square % 8, square / 8)});
+    };
+    const std::vector<MoveReview> mistakes = ExpectedMistakes();
+    ASSERT_FALSE(mistakes.empty());
+    int lists = 0;
+    inDialog[IDD_ANALISANDO] = [&](CDialog& box) {
+        act("the review's progress");
+        AwaitReview(box);
+    };
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        act("the list");
+        headless::PressKey(list, ++lists == 1 ? VK_RETURN : VK_ESCAPE);
+    };
+    inDialog[IDD_TENTATIVA] = [&](CDialog& verdict) {
+        act("the verdict");
+        headless::PressKey(verdict, VK_ESCAPE);
+    };
+    headless::Command(dlg, ID_ANALISE);
+    ASSERT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying);
+    ClickSquare(mistakes[0].bestCol, mistakes[0].bestRow);
+    headless::SetFileDialogAnswer([&](const headless::FileDialogSeen& seen) {
+        act(seen.open ? "the open dialog" : "the save dialog");
+        return std::string();
+    });
+    headless::Command(dlg, ID_SALVAR);
+    headless::Command(dlg, ID_ABRIR);
+
+    const std::string end = BoardText();
+    boxes.clear();
+    headless::DeliverPosted(dlg);
+    for (const auto& [dialog, answer] : answers)
+        EXPECT_EQ(answer, headless::ReaderAnswer::NotEnabled) << dialog;
+    EXPECT_EQ(answers.size(), 6u);
+    EXPECT_EQ(BoardText(), end);
+    EXPECT_TRUE(boxes.empty()) << BoxTexts()[0];
+}
 
 // The last move's mark: nothing more is drawn while the option is off; on, a small white square
 // in the middle of the last move's disc, by either side, and the readers hear it with the square.

@@ -6,6 +6,7 @@
 
 #include "GameFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@ namespace {
 const std::string kPasteFailed = "Não foi possível colar a partida.\n\n";
 const std::string kOpenFailed = "Não foi possível abrir a partida.\n\n";
 const char kTiger[] = "f5d6c3d3c4";
+const std::string kStartLine = "---------------------------OX------XO--------------------------- X";
 
 std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -46,6 +48,7 @@ protected:
         });
     }
     void TearDown() override {
+        headless::SetDiskRoom(-1);
         fs::remove_all(folder);
         ReviewWindowTest::TearDown();
     }
@@ -152,7 +155,6 @@ TEST_P(Paste, SetsUpTheGameAtItsEndAtTheLevelChosen) {
     EXPECT_EQ(dlg.m_game.m_nMovesPlayed, k.fromBoard || k.black == kPlayer ? 0u : 1u);
 }
 
-const std::string kStartLine = "---------------------------OX------XO--------------------------- X";
 const PasteCase kPastes[] = {
     {"BlackIsThePlayerTheComputerAnswers", ID_FACIL, kPlayer, kTiger, kTiger, 1, false, kPlayer},
     {"BlackIsTheComputerThePlayerToMove", ID_FACIL, kCpu, kTiger, kTiger, 0, false, kCpu},
@@ -221,6 +223,57 @@ TEST_F(Transfer, APasteOfWhatIsNoGameSaysWhatIsWrong) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A game set up from a board and played on goes out as that board and the moves made since, and
+// comes back the same game, history and all: take-back walks back through its moves to the board
+// set up. Played to its end too, where the board alone would be a position no side can move in.
+TEST_F(Transfer, AGameFromABoardGoesOutWithItsMovesAndComesBackTheSame) {
+    const fs::path path = folder / "partida.txt";
+    chosen = path.string();
+    const struct {
+        const char* name;
+        bool toTheEnd;
+        bool file; // saved and opened, else copied and pasted
+    } cases[] = {
+        {"copied and pasted, under way", false, false},
+        {"copied and pasted, over", true, false},
+        {"saved and opened, under way", false, true},
+        {"saved and opened, over", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::Command(dlg, ID_JOGADOR);
+        headless::SetClipboard(kStartLine);
+        headless::Command(dlg, ID_COLAR);
+        ASSERT_TRUE(dlg.m_game.PlayedLine().fromBoard);
+        if (c.toTheEnd) {
+            PlayToTheEnd();
+        } else {
+            for (int n = 0; n < 3; ++n)
+                ASSERT_TRUE(ClickFirstLegalSquare());
+        }
+        const Game played = Now();
+        const GameLine line = dlg.m_game.PlayedLine();
+        const std::size_t turns = dlg.m_game.m_nTurnIndex;
+        boxes.clear();
+        headless::PressKey(dlg, c.file ? 'S' : 'C', {VK_CONTROL});
+        headless::Command(dlg, ID_JOGADOR);
+        headless::PressKey(dlg, c.file ? 'O' : 'V', {VK_CONTROL});
+        EXPECT_TRUE(boxes.empty()) << BoxTexts()[0];
+        EXPECT_TRUE(Now() == played);
+        const GameLine again = dlg.m_game.PlayedLine();
+        EXPECT_TRUE(again.fromBoard);
+        EXPECT_EQ(PositionString(again.start), PositionString(line.start));
+        EXPECT_EQ(again.record.moves, line.record.moves);
+        std::size_t back = 0;
+        while (headless::IsEnabled(dlg, ID_DESFAZER) && back < 64) {
+            headless::Command(dlg, ID_DESFAZER);
+            ++back;
+        }
+        EXPECT_EQ(back, turns);
+        EXPECT_EQ(BoardText(), PositionString(line.start));
+    }
+}
+
 // Saved through the save dialog and opened through the open dialog, a game comes back as it was,
 // whoever began it; a save over a file replaces it whole, leaving nothing beside it; a dialog given
 // up does nothing.
@@ -268,6 +321,55 @@ TEST_F(Transfer, ASavedGameOpensAsItWasSaved) {
     EXPECT_TRUE(Now() == fresh);
     EXPECT_FALSE(now == fresh);
     EXPECT_TRUE(boxes.empty());
+}
+
+// Mestre's answer that comes while a file dialog is open waits for it to close, as it waits for a
+// box: the board behind the dialog stays as it was, a save writes the game as the dialog found it,
+// and the computer moves once the dialog is gone (unless a game opened meanwhile takes the board).
+TEST_F(Transfer, MestresAnswerWaitsForAFileDialogToClose) {
+    const fs::path saved = folder / "salva.txt";
+    const fs::path other = folder / "outra.txt";
+    WriteFile(other, kTiger);
+    const struct {
+        const char* name;
+        UINT command;
+        std::string answer; // the file chosen, or none
+        bool answered;      // the computer's answer played after the dialog
+    } cases[] = {
+        {"a save", ID_SALVAR, saved.string(), true},
+        {"an open given up", ID_ABRIR, "", true},
+        {"a game opened", ID_ABRIR, other.string(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::Command(dlg, ID_MESTRE);
+        headless::Command(dlg, ID_JOGADOR);
+        ASSERT_TRUE(ClickFirstLegalSquare());
+        ASSERT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);
+        ASSERT_TRUE(headless::IsPosted(dlg, 30, [](const headless::Posted& m) {
+            return m.message == CVorelaDlg::kMessageEngineAnswer;
+        })) << "the engine answers";
+        const Game before = Now();
+        Game inDialog{};
+        boxes.clear();
+        headless::SetFileDialogAnswer([&](const headless::FileDialogSeen&) {
+            inDialog = Now();
+            return c.answer;
+        });
+        headless::Command(dlg, c.command);
+        EXPECT_TRUE(inDialog == before) << "the computer moved behind the dialog";
+        EXPECT_TRUE(boxes.empty()) << BoxTexts()[0];
+        if (c.command == ID_SALVAR) {
+            const std::string text = FileText(saved);
+            EXPECT_EQ(text.substr(text.find('\n') + 1), before.moves + "\r\n");
+        }
+        AwaitEngine();
+        // The computer's answer, to the game as it was or to the game opened (the answer that
+        // came during the dialog then dropped).
+        const std::string line = c.answered ? before.moves : kTiger;
+        EXPECT_EQ(Now().moves.substr(0, line.size()), line);
+        EXPECT_EQ(Now().moves.size(), line.size() + 2);
+    }
 }
 
 // A file that cannot be had, or holds no game, gets a box that says so; the game stays.
@@ -324,19 +426,58 @@ TEST_F(Transfer, OpeningWhatIsNoGameSaysWhy) {
     }
 }
 
+// A save writes its new file under a name no file has: what the player keeps beside the file
+// saved to, under any name a save might choose, is left as it was, whatever it is.
+TEST_F(Transfer, ASaveLeavesTheFilesBesideItAlone) {
+    const fs::path path = folder / "partida.txt";
+    chosen = path.string();
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } besides[] = {
+        {"a file of the player's named as the save's new file",
+         [&] { WriteFile(folder / "partida.txt.novo", "the player's own\r\n"); }},
+        {"a folder of that name", [&] { fs::create_directory(folder / "partida.txt.1.novo"); }},
+    };
+    PlayMoves(kPlayer, 2);
+    for (const auto& beside : besides) {
+        SCOPED_TRACE(beside.name);
+        beside.make();
+        std::vector<fs::path> before;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            before.push_back(entry.path());
+        headless::Command(dlg, ID_SALVAR);
+        EXPECT_TRUE(boxes.empty()) << BoxTexts()[0];
+        const std::string text = FileText(path);
+        EXPECT_EQ(text.substr(text.find('\n') + 1), Now().moves + "\r\n");
+        EXPECT_EQ(FileText(folder / "partida.txt.novo"), "the player's own\r\n");
+        std::vector<fs::path> after;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            after.push_back(entry.path());
+        if (std::find(before.begin(), before.end(), path) == before.end())
+            before.push_back(path);
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "nothing left beside the file, nothing taken away";
+    }
+}
+
 // A save that cannot be written says so, and the file there before is left whole.
 TEST_F(Transfer, ASaveThatFailsSaysSoAndKeepsTheFileThere) {
     const fs::path path = folder / "partida.txt";
     WriteFile(path, "the game saved before\r\n");
-    // The new file beside it cannot be made: a folder has its name.
-    fs::create_directory(folder / "partida.txt.novo");
     chosen = path.string();
     PlayMoves(kPlayer, 2);
+    // The disk fills up half-way through the new file.
+    headless::SetDiskRoom(10);
     headless::Command(dlg, ID_SALVAR);
+    headless::SetDiskRoom(-1);
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{
                   "Não foi possível salvar a partida: o arquivo não pôde ser escrito."});
     EXPECT_EQ(FileText(path), "the game saved before\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "the new file's half is gone";
     // Nor in a folder that is not there.
     boxes.clear();
     chosen = (folder / "nenhuma" / "partida.txt").string();

@@ -26,6 +26,14 @@ bool SameEnd(const GameText& a, const GameText& b) {
            a.gameOver == b.gameOver;
 }
 
+// The same game: where it began, its moves and its end. A game before its first move goes out as
+// its board alone, and comes back as a game from that board.
+bool SameGame(const GameText& a, const GameText& b) {
+    return (a.fromBoard == b.fromBoard || a.game.moves.empty()) &&
+           std::memcmp(a.start, b.start, sizeof a.start) == 0 && a.startSide == b.startSide &&
+           a.game.moves == b.game.moves && SameEnd(a, b);
+}
+
 // What the player is shown of a text that is no game, and that a game comes back the same.
 void CheckRead(const GameText& read, const std::string& text, int first) {
     if (!read.ok()) {
@@ -37,13 +45,11 @@ void CheckRead(const GameText& read, const std::string& text, int first) {
     }
     Check(read.game.firstToMove == first, "another side as black", text);
     Check(read.game.moves.size() <= 60, "more moves than a game has", text);
-    // The copy the window makes of it: the moves and the board line, or the board line alone.
-    const std::string line = BoardLineOf(read.board, read.sideToMove, first);
-    const std::string copy = read.fromBoard ? line : TranscriptOf(read.game) + "\r\n" + line;
+    // The copy the window makes of it: where it began, its moves and the board line of its end.
+    const std::string copy = GameLineText(read, true);
     const GameText again = ReadGameText(copy, first);
     Check(again.ok(), "its copy is refused", text + "\ncopy: " + copy);
-    Check(SameEnd(again, read) && again.game.moves == read.game.moves,
-          "its copy reads back otherwise", text + "\ncopy: " + copy);
+    Check(SameGame(again, read), "its copy reads back otherwise", text + "\ncopy: " + copy);
     if (!read.fromBoard) {
         GameText replayed;
         Check(ReplayGame(read.game, replayed) && SameEnd(replayed, read),
@@ -51,8 +57,8 @@ void CheckRead(const GameText& read, const std::string& text, int first) {
     }
     // Its file, read with the other side as the guess: the header decides.
     const GameFileRead file = ReadGameFile(GameFileText(read, {"2026-12-18", "Mestre"}), 3 - first);
-    Check(file.hasHeader && file.game.ok() && SameEnd(file.game, read) &&
-              file.game.game.moves == read.game.moves && file.game.game.firstToMove == first,
+    Check(file.hasHeader && file.game.ok() && SameGame(file.game, read) &&
+              file.game.game.firstToMove == first,
           "its file reads back otherwise", text);
 }
 

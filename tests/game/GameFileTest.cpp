@@ -156,6 +156,21 @@ TEST(GameFile, AGameFromABoardIsSavedAsItsBoard) {
         EXPECT_EQ(read.game.game.firstToMove, first);
         EXPECT_EQ(PositionString(read.game.board), PositionString(board.board));
         EXPECT_EQ(read.game.sideToMove, board.sideToMove);
+
+        // Played on from the board, it is saved as its board and then the moves made from it.
+        const GameText played = ReadGameText(
+            "---------------------------OX------XO--------------------------- X\r\nf5d6c3", first);
+        ASSERT_TRUE(played.ok()) << ProblemText(played);
+        const std::string saved = GameFileText(played, {"2026-12-18", "Fácil"});
+        EXPECT_EQ(saved.substr(saved.find('\n') + 1),
+                  "---------------------------OX------XO--------------------------- X\r\n"
+                  "f5d6c3\r\n");
+        const GameFileRead again = ReadGameFile(saved, 3 - first);
+        ASSERT_TRUE(again.game.ok()) << ProblemText(again.game);
+        EXPECT_TRUE(again.game.fromBoard);
+        EXPECT_EQ(again.game.game.moves, played.game.moves);
+        EXPECT_EQ(PositionString(again.game.start), PositionString(board.board));
+        EXPECT_EQ(PositionString(again.game.board), PositionString(played.board));
     }
 }
 

@@ -253,6 +253,44 @@ TEST(Transcript, ACopyIsItsMovesThenItsBoard) {
     EXPECT_EQ(stray.written, "x");
 }
 
+// A game set up from a board: its board line, then the moves made from it (and, as a copy writes
+// it, the board line of where they lead). Read back, it is the game from that board, every
+// position of a random game serving as one; a bad move is numbered from the board on.
+TEST(Transcript, AGameFromABoardIsItsBoardThenTheMovesFromIt) {
+    std::mt19937 random(11);
+    for (int n = 0; n < 200; ++n) {
+        const int first = n % 2 == 0 ? kPlayer : kCpu;
+        Board end;
+        const GameRecord game = RandomGame(random, first, end);
+        const std::size_t cut = random() % game.moves.size();
+        GameText middle;
+        ASSERT_TRUE(ReplayGame({first, {game.moves.begin(), game.moves.begin() + cut}}, middle));
+        const GameRecord rest{first, {game.moves.begin() + cut, game.moves.end()}};
+        const std::string board = BoardLineOf(middle.board, middle.sideToMove, first);
+        const std::string endLine = BoardLineOf(end, kPlayer, first);
+        for (const std::string& text : {board + "\r\n" + TranscriptOf(rest),
+                                        board + " " + TranscriptOf(rest) + "\n" + endLine}) {
+            SCOPED_TRACE("game " + std::to_string(n) + ": " + text);
+            const GameText read = ReadGameText(text, first);
+            ASSERT_TRUE(read.ok()) << ProblemText(read);
+            EXPECT_TRUE(read.fromBoard);
+            EXPECT_EQ(PositionString(read.start), PositionOf(middle));
+            EXPECT_EQ(read.startSide, middle.sideToMove);
+            EXPECT_EQ(read.game.moves, rest.moves);
+            EXPECT_EQ(read.game.firstToMove, first);
+            EXPECT_EQ(PositionOf(read), PositionString(end));
+            EXPECT_TRUE(read.gameOver);
+        }
+    }
+    const std::string start = std::string(27, '-') + "OX------XO" + std::string(27, '-') + " X";
+    const GameText bad = ReadGameText(start + "\r\nf5 d6 a1", kPlayer);
+    EXPECT_EQ(bad.problem, GameTextProblem::IllegalMove);
+    EXPECT_EQ(bad.moveNumber, 3);
+    EXPECT_EQ(bad.place, 75);
+    const GameText elsewhere = ReadGameText(start + "\r\nf5 d6\r\n" + start, kPlayer);
+    EXPECT_EQ(elsewhere.problem, GameTextProblem::BoardDiffers);
+}
+
 TEST(Transcript, ABoardWhoseSideCannotMoveHasTheOtherToMove) {
     // White's only disc is in the corner: black cannot turn it over, white moves on d1.
     const std::string line = "OXX-----" + std::string(56, '-') + " X";

@@ -760,8 +760,13 @@ void WindowSoak::CheckTransfer(const Input& input, const Record& before) {
     };
     const auto readsBack = [&](const std::string& text, const char* what) {
         const GameFileRead read = ReadGameFile(text, before.black);
-        const bool same = read.game.ok() && SameBoard(read.game.board, m_dlg->m_game.m_board) &&
-                          (read.game.fromBoard || TranscriptOf(read.game.game) == before.moves);
+        // A game before its first move goes out as its board alone, read back as a game from it.
+        const GameLine line = m_dlg->m_game.PlayedLine();
+        const bool same = read.game.ok() &&
+                          (read.game.fromBoard == line.fromBoard || before.moves.empty()) &&
+                          SameBoard(read.game.start, line.start) &&
+                          SameBoard(read.game.board, m_dlg->m_game.m_board) &&
+                          TranscriptOf(read.game.game) == before.moves;
         if (!same)
             Fail(what);
     };
@@ -824,9 +829,8 @@ void WindowSoak::CheckSetUp(const std::string& text, const Record& before) {
     // Set up at its end; the computer's answer and its passes may follow.
     const GameLine line = m_dlg->m_game.PlayedLine();
     const std::string moves = TranscriptOf(read.game.game);
-    if (line.fromBoard != read.game.fromBoard ||
-        (read.game.fromBoard ? !SameBoard(line.start, read.game.board)
-                             : TranscriptOf(line.record).compare(0, moves.size(), moves) != 0) ||
+    if (line.fromBoard != read.game.fromBoard || !SameBoard(line.start, read.game.start) ||
+        TranscriptOf(line.record).compare(0, moves.size(), moves) != 0 ||
         line.record.firstToMove != read.game.game.firstToMove)
         Fail("a game set up from a text is not the text's");
     for (const Box& box : m_boxes)
