@@ -76,8 +76,10 @@ WINE_KEY = "[HKEY_CURRENT_USER\\Software\\Wine\\"
 # The DLLs of Windows itself that the game may import.
 # Part of every Windows: the window and drawing calls, the C runtime, and COM for the screen
 # readers' UI Automation (whose own library, uiautomationcore.dll, is loaded at run time).
+# Windows' own: the review's progress bar is a common control (comctl32), the games' files go
+# through the system's file dialogs (comdlg32).
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "ole32.dll",
-               "oleaut32.dll"}
+               "oleaut32.dll", "comctl32.dll", "comdlg32.dll"}
 
 
 def unix_path(windows_path):
