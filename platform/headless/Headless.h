@@ -220,6 +220,10 @@ int WaitForPosted(CWnd& wnd, double seconds);
 bool IsPosted(CWnd& wnd, double seconds,
               const std::function<bool(const Posted&)>& wanted = nullptr);
 std::vector<Posted> Waiting(CWnd& wnd);
+// The queue is full for the next `count` posts, of any thread to any window: each is refused
+// (CWnd::PostMessageTo answers FALSE, as PostMessage does when a thread's queue is full) and
+// nothing is queued; later posts are taken again.
+void RefusePosts(int count);
 // The layer's own message for a reader's action on a cell (wParam the row, lParam the column): a
 // number of the range Windows gives registered messages, which no program's own message uses.
 constexpr UINT kReaderInvokeMessage = 0xC100;
