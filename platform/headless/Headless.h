@@ -25,6 +25,7 @@
 // go on leaves it out, and a test of it runs in a death test.
 #pragma once
 
+#include "AccessibleGridTracker.h"
 #include "CDialog.h"
 #include "CRect.h"
 #include "CWnd.h"
@@ -354,6 +355,9 @@ ReaderAnswer InvokeAccessibleCell(CWnd& wnd, int row, int column);
 // A reader moves the focus to a cell, at once, as SetFocus on its element does: NotEnabled, and
 // nothing moved, where the cells are not enabled or the window cannot move it now.
 ReaderAnswer FocusAccessibleCell(CWnd& wnd, int row, int column);
+// What a reader's hit test finds at client point (x, y) of the window that set the grid, as the
+// Win32 providers answer it: a cell, the grid's element, a list itself, or nothing (no grid).
+AccessibleGridTracker::ElementAtPoint AccessibleElementAt(CWnd& wnd, int x, int y);
 
 // Live objects, for leak checks between events: open drawing surfaces, brushes, windows.
 int OpenSurfaceCount();
