@@ -30,6 +30,7 @@ const char kHintPrefix[] = "Dica: ";
 const char kFormatNotPlayed[] = "%s não foi jogada.";
 const char kFormatSetUp[] = "Partida carregada. Jogador: %d, CPU: %d.";
 const char kFormatTryAgain[] = "De volta à jogada %d: tente outra vez. Jogador: %d, CPU: %d.";
+const char kFormatBackToReviewed[] = "De volta à partida analisada. Jogador: %d, CPU: %d.";
 const char kLastMoveSuffix[] = ", última jogada";
 
 int Other(int side) {
@@ -369,7 +370,8 @@ bool GameSession::SetUpLine(const GameLine& line) {
         return false;
     AbandonThinking();
     m_engine.Forget(false);
-    ShowRecord({Announcement::Kind::SetUp, 0, 0}, true);
+    // The game the player reviewed, not a game loaded: the readers hear where they are back.
+    ShowRecord({Announcement::Kind::BackToReviewed, 0, 0}, true);
     return true;
 }
 
@@ -664,6 +666,9 @@ std::string GameSession::AnnouncementText(const Announcement& announcement) cons
     case Announcement::Kind::TryAgain:
         std::snprintf(text, sizeof text, kFormatTryAgain, announcement.moveNumber, discs.player,
                       discs.cpu);
+        return text;
+    case Announcement::Kind::BackToReviewed:
+        std::snprintf(text, sizeof text, kFormatBackToReviewed, discs.player, discs.cpu);
         return text;
     case Announcement::Kind::NotPlayed:
         std::snprintf(text, sizeof text, kFormatNotPlayed,

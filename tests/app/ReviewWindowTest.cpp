@@ -291,9 +291,17 @@ TEST_P(SecondTry, SaysWhatTheMoveWasWorthThenGoesOn) {
     };
     std::string listAgain;
     int selectedAgain = -1;
+    std::vector<std::string> heardBeforeList;
+    std::string backToTheGame;
+    ListenAsReader();
+    const size_t mark = Mark();
     inDialog[IDD_ANALISE] = [&](CDialog& list) {
         selectedAgain = headless::ListSelection(list, IDC_ERROS);
         listAgain = BoardText();
+        heardBeforeList = TextsSince(mark, EventKind::AccessibleAnnounce);
+        const GameState::DiscCount discs = dlg.m_game.CountedDiscs();
+        backToTheGame = "De volta à partida analisada. Jogador: " + std::to_string(discs.player) +
+                        ", CPU: " + std::to_string(discs.cpu) + ".";
         headless::PressKey(list, VK_ESCAPE);
     };
     if (k.move == TryCase::OtherCancelled)
@@ -335,6 +343,9 @@ TEST_P(SecondTry, SaysWhatTheMoveWasWorthThenGoesOn) {
     }
     EXPECT_EQ(selectedAgain, 0) << "the same mistake selected";
     EXPECT_EQ(listAgain, end) << "the reviewed game as it was, under the list";
+    // The readers hear that the reviewed game is back, not that a game was loaded.
+    ASSERT_FALSE(heardBeforeList.empty());
+    EXPECT_EQ(heardBeforeList.back(), backToTheGame);
     EXPECT_EQ(BoardText(), end);
     EXPECT_EQ(TranscriptOf(dlg.m_game.PlayedLine().record), TranscriptOf(line.record));
     EXPECT_FALSE(headless::IsChecked(dlg, ID_MESTRE)) << "the level stays";
