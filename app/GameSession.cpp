@@ -93,6 +93,11 @@ bool GameSession::PlaySquare(int col, int row) {
         if (!MayMove(kPlayer, col, row)) {
             Box(kTextInvalidMove, kCaptionWarning);
         } else {
+            if (m_drill == Drill::Trying) {
+                // A try may be taken back (TakeBackTry): the reviewed game's later turns with it.
+                m_turnsBeforeTry = m_turns;
+                m_lineBeforeTry = m_line;
+            }
             // A new move: what was taken back can no longer be replayed.
             m_turns.resize(m_nTurnIndex + 1);
             m_board[col][row] = kPlayer;
@@ -437,6 +442,9 @@ void GameSession::TakeBackTry() {
     if (m_drill != Drill::Played)
         return;
     m_drill = Drill::Trying;
+    // As before the try: Refazer jogada replays the reviewed game again.
+    m_turns = std::move(m_turnsBeforeTry);
+    m_line = std::move(m_lineBeforeTry);
     Restore(m_turns[m_nTurnIndex]);
     ShowRecord({Announcement::Kind::TakenBack, 0, 0}, true);
 }

@@ -314,6 +314,12 @@ TEST_P(SecondTry, SaysWhatTheMoveWasWorthThenGoesOn) {
         EXPECT_EQ(BoardText(), before) << "the try is taken back";
         EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying) << "another try may come";
         EXPECT_TRUE(verdict.empty());
+        // As before the try, Refazer jogada replays the reviewed game, to its end.
+        EXPECT_TRUE(headless::IsEnabled(dlg, ID_REFAZER));
+        for (int turns = 0; turns < 64 && headless::IsEnabled(dlg, ID_REFAZER); ++turns)
+            headless::PressKey(dlg, 'Y', {VK_CONTROL});
+        EXPECT_EQ(BoardText(), end);
+        EXPECT_EQ(TranscriptOf(dlg.m_game.PlayedLine().record), TranscriptOf(line.record));
         return;
     }
     const std::vector<UINT> valued = k.move == TryCase::Other
