@@ -435,7 +435,6 @@ TEST_F(Mestre, AnAnswerThatComesWhileABoxIsOpenWaitsForTheBox) {
         EXPECT_EQ(boardInBox, afterPlayer) << "nothing played while the box was open";
         EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);
         EXPECT_EQ(headless::WaitForPosted(dlg, 30), 1) << "posted again once the box closed";
-        headless::RefusePosts(0);
         EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None);
         EXPECT_NE(BoardText(), afterPlayer) << "the computer moved";
         EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
