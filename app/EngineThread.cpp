@@ -58,11 +58,15 @@ void EngineThread::Start(std::uint64_t ticket, Purpose purpose, const Board& boa
         const int answer = searcher->Think(position, limits).move;
         const int square =
             answer >= 0 && answer < 64 ? 8 * engine::ColumnOf(answer) + engine::RowOf(answer) : -1;
-        // A queue that refuses the answer (full, for a moment) is asked again until it takes it
-        // or the search is abandoned: the game never waits for an answer that was lost.
-        while (!m_post(ticket, square) && !m_cancelled.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PostUntilTaken(ticket, square);
     });
+}
+
+void EngineThread::PostUntilTaken(std::uint64_t ticket, int square) {
+    // A queue that refuses the answer (full, for a moment) is asked again until it takes it or the
+    // search is abandoned: the game never waits for an answer that was lost.
+    while (!m_post(ticket, square) && !m_cancelled.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void EngineThread::Cancel() {
@@ -74,7 +78,12 @@ void EngineThread::Cancel() {
 }
 
 void EngineThread::Requeue(std::uint64_t ticket, int square) {
-    m_post(ticket, square);
+    // The answer goes back the way it came, from a thread of the engine's that offers it again
+    // while the queue refuses it: the window's thread, which empties that queue, never waits on
+    // it. The search's thread has posted the answer already and ends at once.
+    Cancel();
+    m_cancelled = false;
+    m_thread = std::thread([this, ticket, square] { PostUntilTaken(ticket, square); });
 }
 
 void EngineThread::Forget(bool hints) {

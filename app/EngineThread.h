@@ -36,6 +36,10 @@ public:
     void Forget(bool hints) override;
 
 private:
+    // Posts the answer, again every 10 ms while the queue refuses it, until it is taken or
+    // Cancel stops it. On the engine's thread.
+    void PostUntilTaken(std::uint64_t ticket, int square);
+
     Post m_post;
     // The searches of the computer's moves and of the hints, each made on its first use: what one
     // learns stays out of the other.
@@ -43,6 +47,6 @@ private:
     std::unique_ptr<engine::Searcher> m_hintSearcher;
     int m_depth = 0;
     std::uint64_t m_nodes = 0;
-    std::thread m_thread;
+    std::thread m_thread; // the search's, or the one handing an answer back (Requeue)
     std::atomic<bool> m_cancelled{false}; // the search's stop, and the end of posting
 };

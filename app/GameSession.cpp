@@ -30,6 +30,7 @@ const char kHintPrefix[] = "Dica: ";
 const char kFormatNotPlayed[] = "%s não foi jogada.";
 const char kFormatSetUp[] = "Partida carregada. Jogador: %d, CPU: %d.";
 const char kFormatTryAgain[] = "De volta à jogada %d: tente outra vez. Jogador: %d, CPU: %d.";
+const char kFormatBackToReviewed[] = "De volta à partida analisada. Jogador: %d, CPU: %d.";
 const char kLastMoveSuffix[] = ", última jogada";
 
 int Other(int side) {
@@ -92,6 +93,11 @@ bool GameSession::PlaySquare(int col, int row) {
         if (!MayMove(kPlayer, col, row)) {
             Box(kTextInvalidMove, kCaptionWarning);
         } else {
+            if (m_drill == Drill::Trying) {
+                // A try may be taken back (TakeBackTry): the reviewed game's later turns with it.
+                m_turnsBeforeTry = m_turns;
+                m_lineBeforeTry = m_line;
+            }
             // A new move: what was taken back can no longer be replayed.
             m_turns.resize(m_nTurnIndex + 1);
             m_board[col][row] = kPlayer;
@@ -369,7 +375,8 @@ bool GameSession::SetUpLine(const GameLine& line) {
         return false;
     AbandonThinking();
     m_engine.Forget(false);
-    ShowRecord({Announcement::Kind::SetUp, 0, 0}, true);
+    // The game the player reviewed, not a game loaded: the readers hear where they are back.
+    ShowRecord({Announcement::Kind::BackToReviewed, 0, 0}, true);
     return true;
 }
 
@@ -435,6 +442,9 @@ void GameSession::TakeBackTry() {
     if (m_drill != Drill::Played)
         return;
     m_drill = Drill::Trying;
+    // As before the try: Refazer jogada replays the reviewed game again.
+    m_turns = std::move(m_turnsBeforeTry);
+    m_line = std::move(m_lineBeforeTry);
     Restore(m_turns[m_nTurnIndex]);
     ShowRecord({Announcement::Kind::TakenBack, 0, 0}, true);
 }
@@ -664,6 +674,9 @@ std::string GameSession::AnnouncementText(const Announcement& announcement) cons
     case Announcement::Kind::TryAgain:
         std::snprintf(text, sizeof text, kFormatTryAgain, announcement.moveNumber, discs.player,
                       discs.cpu);
+        return text;
+    case Announcement::Kind::BackToReviewed:
+        std::snprintf(text, sizeof text, kFormatBackToReviewed, discs.player, discs.cpu);
         return text;
     case Announcement::Kind::NotPlayed:
         std::snprintf(text, sizeof text, kFormatNotPlayed,

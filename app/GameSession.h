@@ -162,6 +162,10 @@ public:
     bool m_bShowLastMove = false;
     Drill m_drill = Drill::None;
     int m_nDrillMove = 0; // the move tried again
+    // The history of turns and the line as they were before the tried move (Drill::Played), put
+    // back if the try is taken back.
+    std::vector<TurnSnapshot> m_turnsBeforeTry;
+    GameLine m_lineBeforeTry;
 
 private:
     // The scope of a turn, or of a box: input waits until the outermost ends, and so does an

@@ -8,8 +8,18 @@
 struct Announcement {
     // NotPlayed: a reader's action on the square was dropped (a box opened, or the engine began to
     // think, before the window came to it). SetUp: a game set up from a text; TryAgain: back to a
-    // mistake of the review.
-    enum class Kind { None, ComputerMoved, TakenBack, Replayed, Hint, NotPlayed, SetUp, TryAgain };
+    // mistake of the review; BackToReviewed: the reviewed game back at its end, after a try.
+    enum class Kind {
+        None,
+        ComputerMoved,
+        TakenBack,
+        Replayed,
+        Hint,
+        NotPlayed,
+        SetUp,
+        TryAgain,
+        BackToReviewed
+    };
     Kind kind = Kind::None;
     int col = 0; // the square played, hinted or not played
     int row = 0;

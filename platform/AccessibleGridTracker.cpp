@@ -70,6 +70,35 @@ void AccessibleGridTracker::TakeInvoke(int row, int column, bool windowAllows) {
         m_grid->AccessibleInvokeDropped(row, column);
 }
 
+namespace {
+
+bool Contains(const CRect& rect, const CPoint& point) {
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
+           point.y < rect.bottom;
+}
+
+} // namespace
+
+AccessibleGridTracker::ElementAtPoint AccessibleGridTracker::ElementAt(const CPoint& point) const {
+    ElementAtPoint found;
+    if (!m_grid)
+        return found;
+    const int rows = m_grid->AccessibleRowCount();
+    const int columns = m_grid->AccessibleColumnCount();
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (Contains(m_grid->AccessibleCellRect(row, column), point)) {
+                found.kind = ElementAtPoint::Kind::Cell;
+                found.row = row;
+                found.column = column;
+                return found;
+            }
+    if (Contains(m_grid->AccessibleGridRect(), point))
+        found.kind = m_grid->AccessibleGridIsList() ? ElementAtPoint::Kind::List
+                                                    : ElementAtPoint::Kind::Grid;
+    return found;
+}
+
 void AccessibleGridTracker::Announce(const std::string& text, const std::function<bool()>& notify,
                                      const std::function<void()>& liveRegionChanged) {
     if (!m_grid)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AccessibleGrid.h"
+#include "CPoint.h"
 
 #include <functional>
 #include <string>
@@ -48,6 +49,19 @@ public:
     // is acted on if the cells may be acted on now (CellsEnabled(windowAllows)), and the grid
     // hears that it was dropped if not. A cell outside the grid is no cell: nothing happens.
     void TakeInvoke(int row, int column, bool windowAllows);
+
+    // What a reader finds at `point` of the window's client area (a hit test: the pointer, a touch,
+    // the readers' highlight): the cell drawn there; else, on the grid but on no cell, the grid's
+    // own element, and for a list the list itself, since a list's items are the children of the
+    // window's element and no grid element stands between them (the area below the last item);
+    // else nothing of the grid's.
+    struct ElementAtPoint {
+        enum class Kind { None, Cell, Grid, List };
+        Kind kind = Kind::None;
+        int row = -1; // a cell's
+        int column = -1;
+    };
+    ElementAtPoint ElementAt(const CPoint& point) const;
 
     // Tells the readers `text` as the outcome of an action. `notify` raises the system's
     // notification event and answers false where the system has none (missing, or not

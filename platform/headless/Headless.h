@@ -25,6 +25,7 @@
 // go on leaves it out, and a test of it runs in a death test.
 #pragma once
 
+#include "AccessibleGridTracker.h"
 #include "CDialog.h"
 #include "CRect.h"
 #include "CWnd.h"
@@ -220,6 +221,10 @@ int WaitForPosted(CWnd& wnd, double seconds);
 bool IsPosted(CWnd& wnd, double seconds,
               const std::function<bool(const Posted&)>& wanted = nullptr);
 std::vector<Posted> Waiting(CWnd& wnd);
+// The queue is full for the next `count` posts, of any thread to any window: each is refused
+// (CWnd::PostMessageTo answers FALSE, as PostMessage does when a thread's queue is full) and
+// nothing is queued; later posts are taken again.
+void RefusePosts(int count);
 // The layer's own message for a reader's action on a cell (wParam the row, lParam the column): a
 // number of the range Windows gives registered messages, which no program's own message uses.
 constexpr UINT kReaderInvokeMessage = 0xC100;
@@ -350,6 +355,9 @@ ReaderAnswer InvokeAccessibleCell(CWnd& wnd, int row, int column);
 // A reader moves the focus to a cell, at once, as SetFocus on its element does: NotEnabled, and
 // nothing moved, where the cells are not enabled or the window cannot move it now.
 ReaderAnswer FocusAccessibleCell(CWnd& wnd, int row, int column);
+// What a reader's hit test finds at client point (x, y) of the window that set the grid, as the
+// Win32 providers answer it: a cell, the grid's element, a list itself, or nothing (no grid).
+AccessibleGridTracker::ElementAtPoint AccessibleElementAt(CWnd& wnd, int x, int y);
 
 // Live objects, for leak checks between events: open drawing surfaces, brushes, windows.
 int OpenSurfaceCount();

@@ -222,4 +222,9 @@ ReaderAnswer FocusAccessibleCell(CWnd& wnd, int row, int column) {
     return grid->AccessibleFocusCell(row, column) ? ReaderAnswer::Done : ReaderAnswer::NotEnabled;
 }
 
+AccessibleGridTracker::ElementAtPoint AccessibleElementAt(CWnd& wnd, int x, int y) {
+    const std::shared_ptr<CWnd::AccessibleState> state = CWnd::AccessibleState::Of(wnd);
+    return state ? state->ElementAt(CPoint(x, y)) : AccessibleGridTracker::ElementAtPoint();
+}
+
 } // namespace headless

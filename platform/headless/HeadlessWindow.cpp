@@ -48,6 +48,7 @@ std::mutex g_postedLock;
 std::condition_variable g_posted;
 std::deque<PostedMessage> g_postedQueue;
 std::uint64_t g_postedCount = 0;
+int g_postsToRefuse = 0; // the queue is full for so many posts more
 
 std::function<void(CDialog&)>& ModalDriver() {
     static std::function<void(CDialog&)> driver;
@@ -224,6 +225,10 @@ BOOL CWnd::PostMessageTo(HWND target, UINT message, WPARAM wParam, LPARAM lParam
         return FALSE;
     {
         const std::lock_guard<std::mutex> lock(g_postedLock);
+        if (g_postsToRefuse > 0) {
+            --g_postsToRefuse;
+            return FALSE;
+        }
         g_postedQueue.push_back({target, message, wParam, lParam, ++g_postedCount});
     }
     g_posted.notify_all();
@@ -590,6 +595,11 @@ void DropPosted(HWND wnd) {
 }
 
 } // namespace detail
+
+void RefusePosts(int count) {
+    const std::lock_guard<std::mutex> lock(g_postedLock);
+    g_postsToRefuse = count;
+}
 
 int DeliverPosted(CWnd& wnd, int most) {
     // Those waiting now; what a handler posts meanwhile waits for the next look at the queue. Each

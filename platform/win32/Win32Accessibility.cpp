@@ -251,11 +251,6 @@ HRESULT NoHeaders(SAFEARRAY** out) {
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-bool Contains(const CRect& rect, POINT point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-           point.y < rect.bottom;
-}
-
 template <typename I> const GUID& IidOf();
 template <> const GUID& IidOf<uia::IRawElementProviderFragmentRoot>() {
     return uia::IID_IRawElementProviderFragmentRoot;
@@ -807,19 +802,27 @@ HRESULT RootElement::ElementProviderFromPoint(double x, double y,
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    AccessibleGrid* grid = Grid();
-    if (!grid)
+    if (!Grid())
         return kGone;
     return Guarded([&] {
         POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
         ::ScreenToClient(Window(), &point);
         const State& state = Shared();
-        for (int row = 0; row < state.rows; ++row)
-            for (int column = 0; column < state.columns; ++column)
-                if (Contains(grid->AccessibleCellRect(row, column), point))
-                    return Give<uia::IRawElementProviderFragment>(state.CellAt(row, column), out);
-        if (Contains(grid->AccessibleGridRect(), point))
+        using Kind = AccessibleGridTracker::ElementAtPoint::Kind;
+        const AccessibleGridTracker::ElementAtPoint found =
+            state.ElementAt(CPoint(point.x, point.y));
+        switch (found.kind) {
+        case Kind::Cell:
+            return Give<uia::IRawElementProviderFragment>(state.CellAt(found.row, found.column),
+                                                          out);
+        case Kind::Grid:
             return Give<uia::IRawElementProviderFragment>(state.gridElement, out);
+        case Kind::List:
+            // The list is this root: its grid element is in no one's tree.
+            return Give<uia::IRawElementProviderFragment>(state.root, out);
+        case Kind::None:
+            break;
+        }
         return S_OK;
     });
 }

@@ -1,9 +1,13 @@
 // The Win32 back end's files and file dialogs: CreateFileW and its kin for the files, the common
 // dialogs of comdlg32 (GetOpenFileNameW, GetSaveFileNameW) for choosing one. Paths are UTF-8 in the
-// layer and UTF-16 here. Who owns what: the CFile owns its handle until Close.
+// layer and UTF-16 here; a full path of MAX_PATH characters or more (a deep folder, or the name
+// of the new file beside the one saved to) reaches the file functions behind the "\\?\" prefix,
+// without which Windows refuses it. Wine takes such paths without the prefix too, so only Windows
+// itself shows that they need it. Who owns what: the CFile owns its handle until Close.
 #include "CFile.h"
 #include "CFileDialog.h"
 #include "CWnd.h"
+#include "LongPath.h"
 #include "Utf16.h"
 
 #include <commdlg.h>
@@ -15,6 +19,26 @@ namespace {
 
 HANDLE Handle(std::intptr_t file) {
     return reinterpret_cast<HANDLE>(file);
+}
+
+static_assert(kMaxPathWithoutPrefix == MAX_PATH, "the limit the prefix lifts is MAX_PATH");
+
+// `path` as the file functions take it: as it is, or, a full path too long for them without the
+// prefix, made whole by the system (its "/" and its "." and ".." parts, which a prefixed path
+// may not have) and prefixed.
+std::wstring SystemPath(LPCSTR path) {
+    std::wstring wide = win32::Widen(path);
+    if (!NeedsLongPathPrefix(wide))
+        return wide;
+    const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return wide;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+    if (length == 0 || length >= size)
+        return wide;
+    full.resize(length);
+    return WithLongPathPrefix(full);
 }
 
 } // namespace
@@ -34,7 +58,7 @@ BOOL CFile::Open(LPCSTR path, UINT flags) {
                               : (flags & modeCreateNew) ? CREATE_NEW
                               : (flags & modeCreate)    ? CREATE_ALWAYS
                                                         : OPEN_EXISTING;
-    HANDLE file = ::CreateFileW(win32::Widen(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+    HANDLE file = ::CreateFileW(SystemPath(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                                 write ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -91,12 +115,12 @@ BOOL CFile::Close() {
 BOOL CFile::Rename(LPCSTR from, LPCSTR to) {
     if (!from || !to)
         return FALSE;
-    return ::MoveFileExW(win32::Widen(from).c_str(), win32::Widen(to).c_str(),
+    return ::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 BOOL CFile::Remove(LPCSTR path) {
-    return path && ::DeleteFileW(win32::Widen(path).c_str());
+    return path && ::DeleteFileW(SystemPath(path).c_str());
 }
 
 // ---- CFileDialog ----

@@ -21,24 +21,41 @@ template <typename Done> bool AwaitPost(Done done) {
     return done();
 }
 
+// Both ways an answer goes into the queue: from the search, and handed back by the session after
+// a box (Requeue).
 TEST(EngineThread, AnAnswerTheQueueRefusesIsPostedAgain) {
-    std::atomic<int> tries{0};
-    std::atomic<int> taken{-2};
-    EngineThread engine([&](std::uint64_t, int square) {
-        if (++tries < 3)
-            return false; // the queue is full for a moment
-        taken = square;
-        return true;
-    });
-    engine.SetLimits(2, 0);
-    Board board;
-    LoadPosition(board, kInitial);
-    engine.Start(1, EngineThinker::Purpose::Move, board);
-    ASSERT_TRUE(AwaitPost([&] { return taken.load() != -2; }));
-    engine.Cancel();
-    EXPECT_EQ(tries.load(), 3);
-    EXPECT_GE(taken.load(), 0);
-    EXPECT_LT(taken.load(), 64);
+    const struct {
+        const char* name;
+        bool requeued;
+    } cases[] = {{"TheSearchsAnswer", false}, {"AnAnswerHandedBack", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::atomic<int> tries{0};
+        std::atomic<int> taken{-2};
+        std::atomic<bool> full{!k.requeued};
+        EngineThread engine([&](std::uint64_t, int square) {
+            if (full && ++tries < 3)
+                return false; // the queue is full for a moment
+            taken = square;
+            return true;
+        });
+        engine.SetLimits(2, 0);
+        Board board;
+        LoadPosition(board, kInitial);
+        engine.Start(1, EngineThinker::Purpose::Move, board);
+        ASSERT_TRUE(AwaitPost([&] { return taken.load() != -2; }));
+        if (k.requeued) {
+            taken = -2;
+            full = true;
+            engine.Requeue(1, 19);
+            ASSERT_TRUE(AwaitPost([&] { return taken.load() != -2; }));
+            EXPECT_EQ(taken.load(), 19);
+        }
+        engine.Cancel();
+        EXPECT_EQ(tries.load(), 3);
+        EXPECT_GE(taken.load(), 0);
+        EXPECT_LT(taken.load(), 64);
+    }
 }
 
 TEST(EngineThread, AStartWhileAThreadIsThereStopsThatOneFirst) {

@@ -115,6 +115,7 @@ protected:
         headless::SetModalDriver(nullptr);
         headless::SetReadersListening(false);
         headless::SetNotifications(headless::Notifications::Raised);
+        headless::RefusePosts(0);
         // Whatever path a handler took, no surface or brush outlives it.
         EXPECT_EQ(headless::OpenSurfaceCount(), 0);
         EXPECT_EQ(headless::LiveBrushCount(), 0);

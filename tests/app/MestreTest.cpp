@@ -410,21 +410,35 @@ TEST_F(Mestre, NoHintWhenItIsNotThePlayersTurnOrTheGameIsOver) {
     }
 }
 
+// The answer held while the box was open goes back into the window's queue when it closes; a
+// queue that is full for a moment then refuses it, and it is offered again until it is taken, as
+// the engine's first post of it is.
 TEST_F(Mestre, AnAnswerThatComesWhileABoxIsOpenWaitsForTheBox) {
-    headless::Command(dlg, ID_MESTRE);
-    ClickSquare(2, 3);
-    const std::string afterPlayer = BoardText();
-    ASSERT_TRUE(headless::IsPosted(dlg, 30)) << "the engine answers";
-    // The credits box's loop delivers the answer; the game waits until the box is closed.
-    std::string boardInBox;
-    whileBoxOpen = [&](const BoxSeen&) { boardInBox = BoardText(); };
-    headless::Command(dlg, ID_CREDITOS);
-    EXPECT_EQ(boardInBox, afterPlayer) << "nothing played while the box was open";
-    EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);
-    EXPECT_EQ(headless::DeliverPosted(dlg), 1) << "posted again once the box closed";
-    EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None);
-    EXPECT_NE(BoardText(), afterPlayer) << "the computer moved";
-    EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
+    const struct {
+        const char* name;
+        int refused; // posts the queue refuses once the answer is held
+    } cases[] = {{"QueueTakesIt", 0}, {"QueueFullForAMoment", 3}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Begin(ID_MESTRE);
+        ClickSquare(2, 3);
+        const std::string afterPlayer = BoardText();
+        ASSERT_TRUE(headless::IsPosted(dlg, 30)) << "the engine answers";
+        // The credits box's loop delivers the answer; the game waits until the box is closed.
+        std::string boardInBox;
+        whileBoxOpen = [&](const BoxSeen&) {
+            boardInBox = BoardText();
+            headless::RefusePosts(k.refused);
+        };
+        headless::Command(dlg, ID_CREDITOS);
+        whileBoxOpen = nullptr;
+        EXPECT_EQ(boardInBox, afterPlayer) << "nothing played while the box was open";
+        EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::Move);
+        EXPECT_EQ(headless::WaitForPosted(dlg, 30), 1) << "posted again once the box closed";
+        EXPECT_EQ(dlg.m_game.m_thinking, CVorelaDlg::Thinking::None);
+        EXPECT_NE(BoardText(), afterPlayer) << "the computer moved";
+        EXPECT_EQ(dlg.m_game.m_nTurn, kPlayer);
+    }
 }
 
 } // namespace

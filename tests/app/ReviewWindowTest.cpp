@@ -141,6 +141,59 @@ TEST_F(ReviewWindow, TheListHoldsTheMistakesLargestFirstReadInFull) {
     EXPECT_EQ(said.back().substr(0, told.size()), told);
 }
 
+// A reader's hit test (the pointer, a touch, the readers' highlight) finds the element drawn at
+// the point: a square of the board, a row of the list; below the list's last row, the list itself,
+// the element its rows belong to; off the grid, nothing of it.
+TEST_F(ReviewWindow, AReadersHitTestFindsTheElementDrawnThere) {
+    for (int n = 0; n < 6; ++n)
+        ASSERT_TRUE(ClickFirstLegalSquare());
+    using Kind = AccessibleGridTracker::ElementAtPoint::Kind;
+    struct Case {
+        std::string name;
+        CWnd* reader;
+        CPoint point;
+        Kind kind;
+        int row;
+        int column;
+    };
+    const auto centre = [](const CRect& r) {
+        return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    std::vector<Case> cases;
+    const headless::AccessibleTree board = headless::ReadAccessibleTree(dlg);
+    ASSERT_EQ(board.cells.size(), 64u);
+    const headless::AccessibleCell& d3 = board.cells[2 * 8 + 3];
+    cases.push_back({"a square of the board", &dlg, centre(d3.rect), Kind::Cell, 2, 3});
+    cases.push_back({"below the board", &dlg, CPoint(board.rect.left + 1, board.rect.bottom + 1),
+                     Kind::None, -1, -1});
+
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        CWnd* reader = headless::AccessibleControl(list, IDC_ERROS);
+        ASSERT_NE(reader, nullptr) << "the list is not read";
+        const headless::AccessibleTree rows = headless::ReadAccessibleTree(*reader);
+        ASSERT_FALSE(rows.cells.empty()) << "a game of first squares has mistakes";
+        const CRect last = rows.cells.back().rect;
+        ASSERT_LT(last.bottom + 1, rows.rect.bottom) << "no room below the last row";
+        const int lastRow = static_cast<int>(rows.cells.size()) - 1;
+        cases.push_back(
+            {"the list's first row", reader, centre(rows.cells.front().rect), Kind::Cell, 0, 0});
+        cases.push_back({"the list's last row", reader, centre(last), Kind::Cell, lastRow, 0});
+        cases.push_back({"below the list's last row", reader,
+                         CPoint(last.left + 1, last.bottom + 1), Kind::List, -1, -1});
+        cases.push_back({"off the list", reader, CPoint(rows.rect.left + 1, rows.rect.bottom),
+                         Kind::None, -1, -1});
+        for (const Case& k : cases) {
+            const AccessibleGridTracker::ElementAtPoint found =
+                headless::AccessibleElementAt(*k.reader, k.point.x, k.point.y);
+            EXPECT_EQ(static_cast<int>(found.kind), static_cast<int>(k.kind)) << k.name;
+            EXPECT_EQ(found.row, k.row) << k.name;
+            EXPECT_EQ(found.column, k.column) << k.name;
+        }
+    };
+    headless::Command(dlg, ID_ANALISE);
+    EXPECT_EQ(cases.size(), 6u) << "the list was shown";
+}
+
 // Cancelling the review, by its button, Escape or the close box, stops it where it is (a review
 // whose solves would not end in a lifetime) and leaves the game as it was.
 TEST_F(ReviewWindow, ACancelledReviewLeavesTheGameAsItWas) {
@@ -238,9 +291,17 @@ TEST_P(SecondTry, SaysWhatTheMoveWasWorthThenGoesOn) {
     };
     std::string listAgain;
     int selectedAgain = -1;
+    std::vector<std::string> heardBeforeList;
+    std::string backToTheGame;
+    ListenAsReader();
+    const size_t mark = Mark();
     inDialog[IDD_ANALISE] = [&](CDialog& list) {
         selectedAgain = headless::ListSelection(list, IDC_ERROS);
         listAgain = BoardText();
+        heardBeforeList = TextsSince(mark, EventKind::AccessibleAnnounce);
+        const GameState::DiscCount discs = dlg.m_game.CountedDiscs();
+        backToTheGame = "De volta à partida analisada. Jogador: " + std::to_string(discs.player) +
+                        ", CPU: " + std::to_string(discs.cpu) + ".";
         headless::PressKey(list, VK_ESCAPE);
     };
     if (k.move == TryCase::OtherCancelled)
@@ -253,6 +314,12 @@ TEST_P(SecondTry, SaysWhatTheMoveWasWorthThenGoesOn) {
         EXPECT_EQ(BoardText(), before) << "the try is taken back";
         EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying) << "another try may come";
         EXPECT_TRUE(verdict.empty());
+        // As before the try, Refazer jogada replays the reviewed game, to its end.
+        EXPECT_TRUE(headless::IsEnabled(dlg, ID_REFAZER));
+        for (int turns = 0; turns < 64 && headless::IsEnabled(dlg, ID_REFAZER); ++turns)
+            headless::PressKey(dlg, 'Y', {VK_CONTROL});
+        EXPECT_EQ(BoardText(), end);
+        EXPECT_EQ(TranscriptOf(dlg.m_game.PlayedLine().record), TranscriptOf(line.record));
         return;
     }
     const std::vector<UINT> valued = k.move == TryCase::Other
@@ -282,6 +349,9 @@ TEST_P(SecondTry, SaysWhatTheMoveWasWorthThenGoesOn) {
     }
     EXPECT_EQ(selectedAgain, 0) << "the same mistake selected";
     EXPECT_EQ(listAgain, end) << "the reviewed game as it was, under the list";
+    // The readers hear that the reviewed game is back, not that a game was loaded.
+    ASSERT_FALSE(heardBeforeList.empty());
+    EXPECT_EQ(heardBeforeList.back(), backToTheGame);
     EXPECT_EQ(BoardText(), end);
     EXPECT_EQ(TranscriptOf(dlg.m_game.PlayedLine().record), TranscriptOf(line.record));
     EXPECT_FALSE(headless::IsChecked(dlg, ID_MESTRE)) << "the level stays";
