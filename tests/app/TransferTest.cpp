@@ -36,9 +36,12 @@ class Transfer : public ReviewWindowTest {
 protected:
     void SetUp() override {
         ReviewWindowTest::SetUp();
+        // A parameterised test's name holds a '/': one folder, not a folder inside one that
+        // would stay behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         folder = fs::temp_directory_path() /
-                 ("vorela-transfer-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("vorela-transfer-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(folder);
         fs::create_directories(folder);
         // Each file dialog picks `chosen`, or is given up while it is empty.
