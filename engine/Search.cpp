@@ -10,6 +10,17 @@
 // full). A depth or node budget alone makes the search deterministic. When to start another
 // iteration and when to hand over to the exact solver (Endgame.h) is the time policy's
 // (MoveTime.h); the solver shares the table.
+//
+// Several threads: a shared-table search ("lazy SMP"). Every helper thread runs iterative
+// deepening of its own on the same root, one ply deeper than the main thread's iteration (the
+// odd helpers) or at the same depth (the even ones), over the one lockless table; they share
+// nothing else but the budget and the deepest iteration any of them has finished. What one
+// thread stores, the others find: the main thread's next iteration starts from the bounds and
+// moves a helper left, and when a helper finishes an iteration deeper than the main thread's,
+// the main thread takes its move and goes on from there. Chosen over splitting the tree (young
+// brothers wait) because it needs no synchronisation inside the search, keeps one thread's search
+// exactly as it is (the tests and the fingerprint rely on it), and on two cores, where a split
+// point would wait on every other node, the shared table gives most of what the second core can.
 #include "Search.h"
 
 #include "Endgame.h"
@@ -22,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -56,6 +68,30 @@ struct Searcher::Impl {
                 ? std::max(0.0,
                            std::chrono::duration<double>(budget.deadline - Clock::now()).count())
                 : kUnlimited};
+    }
+
+    // The deepest iteration any thread of the search under way has finished: its depth, move
+    // and score.
+    std::mutex deepestLock;
+    int deepestDepth = 0, deepestSquare = kNoSquare, deepestValue = 0;
+
+    void OfferIteration(int depth, int square, int value) {
+        std::lock_guard<std::mutex> guard(deepestLock);
+        if (depth > deepestDepth) {
+            deepestDepth = depth;
+            deepestSquare = square;
+            deepestValue = value;
+        }
+    }
+    // Whether one deeper than `depth` was finished; if so, its depth, move and score.
+    bool DeeperIteration(int& depth, int& square, int& value) {
+        std::lock_guard<std::mutex> guard(deepestLock);
+        if (deepestDepth <= depth)
+            return false;
+        depth = deepestDepth;
+        square = deepestSquare;
+        value = deepestValue;
+        return true;
     }
 
     std::vector<int> PrincipalVariation(Position p, int first, int length) const {
@@ -104,7 +140,16 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
     TreeSearch search(s.table, budget, probCut, limits.probCutSigmas);
 
     SearchResult result;
+    std::vector<std::thread> helpers;
+    std::atomic<bool> helpersHalt{false};
+    auto stopHelpers = [&] {
+        helpersHalt = true;
+        for (std::thread& helper : helpers)
+            helper.join();
+        helpers.clear();
+    };
     auto finish = [&]() -> SearchResult {
+        stopHelpers();
         search.TellNodes();
         result.nodes = budget.nodes.load();
         result.seconds = SecondsSince(start);
@@ -128,8 +173,33 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
     const int maxDepth = std::min(limits.depth > 0 ? limits.depth : kMaxDepth, empties);
     const int depthBeforeSolving = std::min(kDepthBeforeSolving, maxDepth);
 
+    // The helper threads, each with a search of its own over the shared table and budget.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> busy;
+    if (limits.threads > 1) {
+        busy = std::make_unique<std::atomic<std::uint64_t>[]>(TreeSearch::kBusySlots);
+        budget.busy = busy.get();
+    }
+    s.deepestDepth = 0;
+    std::atomic<int> mainDepth{1}; // the main thread's iteration under way
+    for (int helper = 1; helper < limits.threads; ++helper)
+        helpers.emplace_back([&, helper] {
+            TreeSearch own(s.table, budget, probCut, limits.probCutSigmas);
+            own.HaltWhen(&helpersHalt);
+            int square = kNoSquare, value = 0;
+            // At the deepest iteration allowed, all threads search it together.
+            for (int depth = 1; depth <= maxDepth; ++depth) {
+                depth = std::max(depth, std::min(maxDepth, mainDepth.load() + helper % 2));
+                if (own.OutOfBudget() || !own.SearchRoot(p, depth, square, value, false) ||
+                    own.Aborted())
+                    break;
+                s.OfferIteration(depth, square, value);
+            }
+            own.TellNodes();
+        });
+
     int bestSquare = kNoSquare, bestValue = 0;
     for (int depth = 1; depth <= maxDepth; ++depth) {
+        mainDepth = depth;
         // The first iteration always finishes (a few dozen nodes), so there is always a move.
         const bool mustFinish = depth == 1;
         int square = bestSquare, value = bestValue;
@@ -141,6 +211,8 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
         }
         if (!finished)
             break;
+        // A helper that went deeper gives its move, and the next iteration goes deeper still.
+        s.DeeperIteration(depth, bestSquare, bestValue);
         result.depth = depth;
         // As deep as the position has empty squares, the search has seen every line to its end.
         result.exact = depth == empties;
@@ -150,6 +222,13 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
             break; // a solve below is worth more than another iteration
         if (budget.hasDeadline && !StartNextIteration(SecondsSince(start), limits.seconds))
             break;
+    }
+    stopHelpers();
+    // A helper may have finished a deeper iteration while the main one was cut short.
+    int deepestDepth = result.depth;
+    if (s.DeeperIteration(deepestDepth, bestSquare, bestValue)) {
+        result.depth = deepestDepth;
+        result.exact = deepestDepth == empties;
     }
     search.TellNodes();
     result.move = bestSquare;
