@@ -16,7 +16,7 @@ struct ProbCutFitOptions {
     std::uint64_t seed = 1;
     int games = 3000;            // self-play games the positions are drawn from
     int positionsPerStage = 200; // each from another game
-    int maxDepth = 12;           // the deepest search fitted (never as deep as the empty squares)
+    int maxDepth = 13;           // the deepest search fitted (never as deep as the empty squares)
     int threads = 1;             // positions searched at once: the result does not depend on it
 };
 
