@@ -3,6 +3,11 @@
 
 #include <cctype>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VORELA_SSE2 1
+#endif
+
 namespace engine {
 namespace {
 
@@ -12,14 +17,20 @@ constexpr Bitboard kInnerColumns = 0x7E7E7E7E7E7E7E7EULL;
 
 // The moves along one line direction and its opposite, `shift` bits apart: runs of the other
 // side's discs (masked so that a run cannot wrap around an edge) that start next to one of the
-// mover's discs, stepped once more onto the square beyond.
+// mover's discs, stepped once more onto the square beyond. The runs grow by one square twice,
+// then by two squares twice (where two of the other side's discs lie in a row), which reaches
+// the longest run of six in four steps instead of six.
 inline Bitboard MovesAlong(Bitboard player, Bitboard mask, int shift) {
     Bitboard up = mask & (player << shift);
     Bitboard down = mask & (player >> shift);
-    for (int i = 0; i < 5; ++i) {
-        up |= mask & (up << shift);
-        down |= mask & (down >> shift);
-    }
+    up |= mask & (up << shift);
+    down |= mask & (down >> shift);
+    const Bitboard pairsUp = mask & (mask << shift);
+    const Bitboard pairsDown = mask & (mask >> shift);
+    up |= pairsUp & (up << (2 * shift));
+    down |= pairsDown & (down >> (2 * shift));
+    up |= pairsUp & (up << (2 * shift));
+    down |= pairsDown & (down >> (2 * shift));
     return (up << shift) | (down >> shift);
 }
 
@@ -113,6 +124,47 @@ Bitboard LegalMoves(Bitboard player, Bitboard opponent) {
     const Bitboard moves = MovesAlong(player, inner, 1) | MovesAlong(player, opponent, 8) |
                            MovesAlong(player, inner, 7) | MovesAlong(player, inner, 9);
     return moves & ~(player | opponent);
+}
+
+#if VORELA_SSE2
+namespace {
+// MovesAlong for two boards at once, one in each half of the register.
+inline __m128i MovesAlongBoth(__m128i player, __m128i mask, int shift) {
+    __m128i up = _mm_and_si128(mask, _mm_slli_epi64(player, shift));
+    __m128i down = _mm_and_si128(mask, _mm_srli_epi64(player, shift));
+    up = _mm_or_si128(up, _mm_and_si128(mask, _mm_slli_epi64(up, shift)));
+    down = _mm_or_si128(down, _mm_and_si128(mask, _mm_srli_epi64(down, shift)));
+    const __m128i pairsUp = _mm_and_si128(mask, _mm_slli_epi64(mask, shift));
+    const __m128i pairsDown = _mm_and_si128(mask, _mm_srli_epi64(mask, shift));
+    up = _mm_or_si128(up, _mm_and_si128(pairsUp, _mm_slli_epi64(up, 2 * shift)));
+    down = _mm_or_si128(down, _mm_and_si128(pairsDown, _mm_srli_epi64(down, 2 * shift)));
+    up = _mm_or_si128(up, _mm_and_si128(pairsUp, _mm_slli_epi64(up, 2 * shift)));
+    down = _mm_or_si128(down, _mm_and_si128(pairsDown, _mm_srli_epi64(down, 2 * shift)));
+    return _mm_or_si128(_mm_slli_epi64(up, shift), _mm_srli_epi64(down, shift));
+}
+} // namespace
+#endif
+
+BothMoves LegalMovesOfBoth(const Position& p) {
+#if VORELA_SSE2
+    // The side to move's discs against the other side's in the low half, the reverse in the high
+    // half: both sides' moves for the price of little more than one.
+    const __m128i player =
+        _mm_set_epi64x(static_cast<long long>(p.opponent), static_cast<long long>(p.player));
+    const __m128i opponent =
+        _mm_set_epi64x(static_cast<long long>(p.player), static_cast<long long>(p.opponent));
+    const __m128i inner =
+        _mm_and_si128(opponent, _mm_set1_epi64x(static_cast<long long>(kInnerColumns)));
+    const __m128i moves = _mm_or_si128(
+        _mm_or_si128(MovesAlongBoth(player, inner, 1), MovesAlongBoth(player, opponent, 8)),
+        _mm_or_si128(MovesAlongBoth(player, inner, 7), MovesAlongBoth(player, inner, 9)));
+    alignas(16) Bitboard both[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(both), moves);
+    const Bitboard empty = p.Empty();
+    return BothMoves{both[0] & empty, both[1] & empty};
+#else
+    return BothMoves{LegalMoves(p.player, p.opponent), LegalMoves(p.opponent, p.player)};
+#endif
 }
 
 Bitboard Flips(Bitboard player, Bitboard opponent, int square) {

@@ -36,6 +36,13 @@ inline Bitboard LegalMoves(const Position& p) {
     return LegalMoves(p.player, p.opponent);
 }
 
+// The moves of both sides: the side to move's and the other side's, were it to move.
+struct BothMoves {
+    Bitboard player;
+    Bitboard opponent;
+};
+BothMoves LegalMovesOfBoth(const Position& p);
+
 // The discs that a move on the empty `square` turns over; 0 if the move is illegal.
 Bitboard Flips(Bitboard player, Bitboard opponent, int square);
 
