@@ -34,54 +34,6 @@ inline Bitboard MovesAlong(Bitboard player, Bitboard mask, int shift) {
     return (up << shift) | (down >> shift);
 }
 
-// The discs turned over along one direction from the move `bit`: the run of the other side's
-// discs next to it, if a disc of the mover closes it.
-template <int kShift> inline Bitboard FlipsUp(Bitboard bit, Bitboard player, Bitboard mask) {
-    Bitboard run = mask & (bit << kShift);
-    for (int i = 0; i < 5; ++i)
-        run |= mask & (run << kShift);
-    return ((run << kShift) & player) ? run : 0;
-}
-template <int kShift> inline Bitboard FlipsDown(Bitboard bit, Bitboard player, Bitboard mask) {
-    Bitboard run = mask & (bit >> kShift);
-    for (int i = 0; i < 5; ++i)
-        run |= mask & (run >> kShift);
-    return ((run >> kShift) & player) ? run : 0;
-}
-
-// The squares beyond each square along each of the eight directions: the first four run towards
-// higher square numbers (right, down-left, down, down-right), the last four towards lower ones.
-struct LineMasks {
-    Bitboard beyond[64][8];
-    constexpr LineMasks() : beyond{} {
-        constexpr int kSteps[8][2] = {{1, 0},  {-1, 1}, {0, 1},  {1, 1},
-                                      {-1, 0}, {1, -1}, {0, -1}, {-1, -1}};
-        for (int square = 0; square < 64; ++square)
-            for (int d = 0; d < 8; ++d) {
-                Bitboard line = 0;
-                int column = square % 8 + kSteps[d][0], row = square / 8 + kSteps[d][1];
-                while (column >= 0 && column < 8 && row >= 0 && row < 8) {
-                    line |= Bitboard{1} << (8 * row + column);
-                    column += kSteps[d][0];
-                    row += kSteps[d][1];
-                }
-                beyond[square][d] = line;
-            }
-    }
-};
-constexpr LineMasks kLines;
-
-// The highest square of a non-empty set.
-inline int LastSquare(Bitboard b) {
-#if defined(_MSC_VER) && !defined(__clang__)
-    unsigned long index;
-    _BitScanReverse64(&index, b);
-    return static_cast<int>(index);
-#else
-    return 63 - __builtin_clzll(b);
-#endif
-}
-
 int DiscCount(Bitboard b) {
     return PopCount(b);
 }
@@ -165,33 +117,6 @@ BothMoves LegalMovesOfBoth(const Position& p) {
 #else
     return BothMoves{LegalMoves(p.player, p.opponent), LegalMoves(p.opponent, p.player)};
 #endif
-}
-
-Bitboard Flips(Bitboard player, Bitboard opponent, int square) {
-    // Along each line from the square, the first square that is not the opponent's ends the run
-    // of the opponent's discs next to it; if the mover holds that square, the run turns over.
-    // Towards higher square numbers it is the lowest bit of the line's squares that are not the
-    // opponent's, towards lower ones the highest.
-    const Bitboard bit = SquareBit(square);
-    if ((player | opponent) & bit)
-        return 0;
-    const Bitboard* lines = kLines.beyond[square];
-    Bitboard flipped = 0;
-    for (int d = 0; d < 4; ++d) {
-        const Bitboard ends = lines[d] & ~opponent;
-        const Bitboard end = ends & (0 - ends);
-        if (end & player)
-            flipped |= (end - 1) & lines[d];
-    }
-    for (int d = 4; d < 8; ++d) {
-        const Bitboard ends = lines[d] & ~opponent;
-        if (!ends)
-            continue;
-        const Bitboard end = SquareBit(LastSquare(ends));
-        if (end & player)
-            flipped |= lines[d] & ~((end << 1) - 1);
-    }
-    return flipped;
 }
 
 int FinalScore(const Position& p) {

@@ -2,11 +2,13 @@
 // draw, and its stop flag.
 #include "Endgame.h"
 
+#include "PlainSolver.h"
 #include "RandomPosition.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,6 +43,58 @@ TEST(Endgame, AgreesWithPlainMinimaxAndItsMoveKeepsTheScore) {
         } else {
             ASSERT_TRUE(LegalMoves(p) & SquareBit(solved.move)) << "case " << i;
             EXPECT_EQ(-PlainSolve(PlayMove(p, solved.move)), solved.score) << "case " << i;
+        }
+    }
+}
+
+// A board of random squares with `empties` empty squares, which no game need reach: runs along
+// every line up to the board's edges, passes, and games that end with empty squares.
+Position RandomBoard(std::mt19937& random, int empties) {
+    Bitboard empty = 0;
+    while (PopCount(empty) < empties)
+        empty |= SquareBit(static_cast<int>(random() % 64));
+    Bitboard player = 0;
+    for (int square = 0; square < 64; ++square)
+        if (!(empty & SquareBit(square)) && random() % 2)
+            player |= SquareBit(square);
+    return Position{player, ~empty & ~player};
+}
+
+// The solver against the plain one of bench/, which shares only the move rule with it: the score
+// of the position and that of the move it names, over positions of games and random boards,
+// through every layer of the solver (the last square counted, two to five squares in a list, the
+// ordered moves, the table, the evaluated ordering and the root's window).
+TEST(Endgame, AgreesWithThePlainSolverOnRandomPositions) {
+    struct Set {
+        const char* name;
+        Position (*make)(std::mt19937&, int);
+        int count, fewest, most;
+    };
+    const Set sets[] = {
+        {"game", RandomPosition, 600, 1, 9},
+        {"random board", RandomBoard, 3000, 1, 7},
+        {"game, table and evaluated ordering", RandomPosition, 24, 12, 14},
+    };
+    std::mt19937 random(41);
+    for (const Set& set : sets) {
+        for (int i = 0; i < set.count; ++i) {
+            const Position p = set.make(random, set.fewest + i % (set.most - set.fewest + 1));
+            const std::string where =
+                std::string(set.name) + " " + std::to_string(i) + ": " + BoardText(p, true) + " X";
+            const SolveResult solved = SolveExact(p);
+            ASSERT_TRUE(solved.completed) << where;
+            std::uint64_t nodes = 0;
+            ASSERT_TRUE(bench::PlainSolverAgrees(p, solved.score, nodes))
+                << where << " scored " << solved.score;
+            if (solved.move >= 0 && solved.move < 64) {
+                ASSERT_TRUE(LegalMoves(p) & SquareBit(solved.move)) << where;
+                EXPECT_TRUE(
+                    bench::PlainSolverAgrees(PlayMove(p, solved.move), -solved.score, nodes))
+                    << where << " move " << SquareName(solved.move);
+            } else {
+                EXPECT_EQ(LegalMoves(p), 0u) << where;
+                EXPECT_EQ(solved.move == kNoSquare, IsGameOver(p)) << where;
+            }
         }
     }
 }
