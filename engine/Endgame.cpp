@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -398,12 +399,12 @@ private:
 
     // The table's entry of `p` if it holds bounds on the exact score: searched as deep as the
     // position has empty squares.
-    const TableEntry* ExactEntry(const Position& p, int empties, int& move) const {
-        const TableEntry* entry = m_table.Find(p.player, p.opponent);
+    std::optional<TableEntry> ExactEntry(const Position& p, int empties, int& move) const {
+        const std::optional<TableEntry> entry = m_table.Find(p.player, p.opponent);
         if (!entry)
-            return nullptr;
+            return std::nullopt;
         move = entry->move;
-        return entry->depth >= empties ? entry : nullptr;
+        return entry->depth >= empties ? entry : std::nullopt;
     }
     // Table bounds are in score units; exact ones are whole discs (or no bound at all).
     static int LowerDiscs(const TableEntry& entry) {
@@ -453,7 +454,7 @@ private:
         const bool hashed = empties >= kTableEmpties;
         int hashMove = kNoSquare;
         if (hashed) {
-            const TableEntry* entry = ExactEntry(p, empties, hashMove);
+            const std::optional<TableEntry> entry = ExactEntry(p, empties, hashMove);
             if (entry && !bestMove) {
                 const int lower = LowerDiscs(*entry), upper = UpperDiscs(*entry);
                 if (lower >= beta)
@@ -485,7 +486,7 @@ private:
             // A reply already known to lose enough for the opponent cuts off at once.
             if (empties >= kEnhancedCutoffEmpties && !bestMove) {
                 int unused;
-                const TableEntry* child = ExactEntry(next, empties - 1, unused);
+                const std::optional<TableEntry> child = ExactEntry(next, empties - 1, unused);
                 if (child && -UpperDiscs(*child) >= beta)
                     return -UpperDiscs(*child);
             }

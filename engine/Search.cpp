@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -167,7 +169,7 @@ struct Searcher::Impl {
         // entries count as deep as that.
         const int tableDepth = std::min(depth, p.EmptyCount());
         int tableMove = kNoSquare;
-        if (const TableEntry* entry = table.Find(p.player, p.opponent)) {
+        if (const std::optional<TableEntry> entry = table.Find(p.player, p.opponent)) {
             tableMove = entry->move;
             if (entry->depth >= tableDepth) {
                 if (entry->lower >= beta)
@@ -261,12 +263,16 @@ struct Searcher::Impl {
                 line.push_back(kPassMove);
                 p = PassMove(p);
             }
-            const TableEntry* entry = table.Find(p.player, p.opponent);
+            const std::optional<TableEntry> entry = table.Find(p.player, p.opponent);
             move = entry ? entry->move : kNoSquare;
         }
         return line;
     }
 };
+
+int MachineThreads() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 Searcher::Searcher(int hashMegabytes) : m_impl(new Impl(hashMegabytes)) {}
 Searcher::~Searcher() = default;

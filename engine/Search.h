@@ -22,7 +22,13 @@ struct SearchLimits {
     // The caller's stop: polled, never cleared by the search. Raised before, during or after the
     // start of Think, it makes Think return as soon as it can with its best move yet.
     const std::atomic<bool>* stop = nullptr;
+    // Threads searching at once over the shared table. One, the default, keeps the search's
+    // result a function of the position and the limits; more search deeper in the same time.
+    int threads = 1;
 };
+
+// The threads the machine can run at once (its cores, counting hyper-threads), at least 1.
+int MachineThreads();
 
 struct SearchResult {
     int move = kNoSquare;    // best move; kPassMove if the side to move must pass; kNoSquare if
