@@ -7,9 +7,10 @@
 //       and the total node count, the search's fingerprint
 //   engine_bench fingerprint [--depth D] [--positions FILE]
 //       that total alone: it changes only when the search's behaviour does
-//   engine_bench endgame [--runs R] [--positions FILE] [--max-empties E]
+//   engine_bench endgame [--runs R] [--positions FILE] [--max-empties E] [--threads T]
 //       the exact solve of every endgame position against its known score and best moves (by
-//       default the published set, bench/endgame-ffo.txt; ours is bench/endgame-positions.txt)
+//       default the published set, bench/endgame-ffo.txt; ours is bench/endgame-positions.txt),
+//       by T threads together (default 1)
 //
 // The midgame positions are bench/midgame-positions.txt unless --positions says otherwise.
 //
@@ -37,6 +38,7 @@ struct Options {
     int depth = 0; // 0: the command's default
     int runs = 3;
     int maxEmpties = 64;
+    int threads = 1;
     std::string positions;
 };
 
@@ -158,9 +160,13 @@ int Endgame(const Options& options) {
     std::vector<engine::SolveResult> results(positions.size());
     for (int run = 0; run < options.runs; ++run)
         for (std::size_t i = 0; i < positions.size(); ++i)
-            times[i].push_back(
-                Seconds([&] { results[i] = engine::SolveExact(positions[i].position); }));
-    std::cout << "| position | empties | score | right | move | right | nodes | seconds (median of "
+            times[i].push_back(Seconds([&] {
+                engine::SolveOptions solve;
+                solve.threads = options.threads;
+                results[i] = engine::Solve(positions[i].position, solve);
+            }));
+    std::cout << options.threads << (options.threads == 1 ? " thread" : " threads") << "\n\n"
+              << "| position | empties | score | right | move | right | nodes | seconds (median of "
               << options.runs
               << ") | million nodes/s |\n|---:|---:|---:|:---:|:---:|:---:|---:|---:|---:|\n";
     int scoresRight = 0, movesRight = 0;
@@ -197,7 +203,8 @@ int Usage() {
     std::cerr << "usage: engine_bench perft [--from D] [--depth D] [--runs R]\n"
                  "       engine_bench search [--depth D] [--runs R] [--positions FILE]\n"
                  "       engine_bench fingerprint [--depth D] [--positions FILE]\n"
-                 "       engine_bench endgame [--runs R] [--positions FILE] [--max-empties E]\n";
+                 "       engine_bench endgame [--runs R] [--positions FILE] [--max-empties E] "
+                 "[--threads T]\n";
     return 2;
 }
 
@@ -227,6 +234,8 @@ int main(int argc, char** argv) {
             options.runs = number;
         else if (option == "--max-empties")
             options.maxEmpties = number;
+        else if (option == "--threads")
+            options.threads = number;
         else
             return Usage();
     }

@@ -343,6 +343,7 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
         options.table = &s.table;
         options.shouldStop = [&s](std::uint64_t solverNodes) { return s.BudgetSpent(solverNodes); };
         options.winLossDraw = !SolveFits(empties, s.Left());
+        options.threads = limits.threads;
         const SolveResult solved = Solve(p, options);
         s.nodes += solved.nodes;
         if (solved.completed && !solved.winLossDraw) {

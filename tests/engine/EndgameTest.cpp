@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,6 +145,66 @@ TEST(Endgame, StopsWhenAsked) {
     std::mt19937 random(3);
     const SolveResult solved = SolveExact(RandomPosition(random, 24), &stop);
     EXPECT_FALSE(solved.completed);
+}
+
+// Several threads share the moves of the upper nodes: the same scores as one thread, a move that
+// reaches them, and the same answer for the proof of win, loss or draw.
+TEST(Endgame, ThreadsTogetherFindTheScoresOfOne) {
+    std::mt19937 random(43);
+    for (int i = 0; i < 10; ++i) {
+        const Position p = RandomPosition(random, 14 + i % 4);
+        const SolveResult alone = SolveExact(p);
+        for (int threads : {2, 4}) {
+            const std::string where = "case " + std::to_string(i) + ", " + std::to_string(threads) +
+                                      " threads: " + BoardText(p, true);
+            SolveOptions options;
+            options.threads = threads;
+            const SolveResult together = Solve(p, options);
+            ASSERT_TRUE(together.completed) << where;
+            EXPECT_EQ(together.score, alone.score) << where;
+            if (together.move >= 0 && together.move < 64) {
+                EXPECT_EQ(-SolveExact(PlayMove(p, together.move)).score, alone.score)
+                    << where << " move " << SquareName(together.move);
+            } else {
+                EXPECT_EQ(together.move, alone.move) << where;
+            }
+            options.winLossDraw = true;
+            const SolveResult proved = Solve(p, options);
+            const auto sign = [](int score) { return (score > 0) - (score < 0); };
+            EXPECT_EQ(sign(proved.score), sign(alone.score)) << where << ", win, loss or draw";
+        }
+    }
+}
+
+// One thread under a node budget stops at the same node on every run, with the same answer; the
+// threads together stop too, under the budget or the caller's stop, and leave nothing running.
+TEST(Endgame, OneThreadRepeatsItselfAndThreadsStopTogether) {
+    std::mt19937 random(47);
+    const Position p = RandomPosition(random, 18);
+    SolveOptions budget;
+    budget.shouldStop = [](std::uint64_t nodes) { return nodes >= 100000; };
+    const SolveResult first = Solve(p, budget), second = Solve(p, budget);
+    EXPECT_FALSE(first.completed);
+    EXPECT_EQ(first.nodes, second.nodes);
+    const SolveResult whole = SolveExact(p), again = SolveExact(p);
+    EXPECT_EQ(whole.nodes, again.nodes);
+    EXPECT_EQ(whole.move, again.move);
+
+    budget.threads = 2;
+    const SolveResult together = Solve(p, budget);
+    EXPECT_FALSE(together.completed);
+    EXPECT_GE(together.nodes, 100000u);
+    std::atomic<bool> stop{false};
+    SolveOptions stopped;
+    stopped.threads = 2;
+    stopped.shouldStop = [&stop](std::uint64_t) { return stop.load(); };
+    std::thread caller([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop = true;
+    });
+    const SolveResult cut = Solve(RandomPosition(random, 26), stopped);
+    caller.join();
+    EXPECT_FALSE(cut.completed);
 }
 
 } // namespace
