@@ -63,7 +63,8 @@ constexpr int kEnhancedCutoffEmpties = 11;
 constexpr int kEvaluatedEmpties = 12;
 constexpr int kSplitEmpties = 12;
 constexpr int kAspirationEmpties = 14;
-constexpr int kAspirationWidth = 3;
+constexpr int kAspirationWidth = 3; // discs each side of the guess, doubled at each failure
+constexpr int kGuessDepth = 6;
 constexpr Bitboard kUnknownMoves = ~Bitboard{0};  // never a set of legal moves
 constexpr std::uint64_t kStopPollInterval = 4096; // nodes between two looks at the stop
 constexpr Bitboard kCorners = 0x8100000000000081ULL;
@@ -273,31 +274,34 @@ public:
         }
     }
 
-    // The root is searched first in a narrow window around a shallow search's guess, widened to
-    // the side it fails on: most of the tree then needs only to prove a bound. A second failure
-    // (which a sound search never gives) opens the whole window, so the loop always ends.
+    // The root is searched first in a narrow window around a shallow search's guess; a search
+    // that fails moves the window to that side, twice as wide each time, its near end just past
+    // the bound it found: most of the tree then needs only to prove a bound. After a few failures
+    // the whole window opens, so the loop ends whatever the searches say.
     int Root(const Position& p, int& bestMove) {
         bestMove = kNoSquare;
         const int empties = p.EmptyCount();
         if (empties < kAspirationEmpties)
             return RootSearch(p, -64, 64, empties, bestMove);
-        const int guess = ShallowSearch(p, 4, -kScoreMax, kScoreMax) / kScorePerDisc;
-        int low = std::max(-64, guess - kAspirationWidth);
-        int high = std::min(64, guess + kAspirationWidth);
+        const int guess = ShallowSearch(p, kGuessDepth, -kScoreMax, kScoreMax) / kScorePerDisc;
+        int width = kAspirationWidth;
+        int low = std::max(-64, guess - width);
+        int high = std::min(64, guess + width);
         for (int failures = 1;; ++failures) {
             const int value = RootSearch(p, low, high, empties, bestMove);
             if (aborted || (value > low && value < high) || (value <= low && low == -64) ||
                 (value >= high && high == 64))
                 return value;
-            if (failures >= 2) {
+            width *= 2;
+            if (failures >= 4) {
                 low = -64;
                 high = 64;
             } else if (value <= low) {
                 high = value + 1;
-                low = -64;
+                low = std::max(-64, value - width);
             } else {
                 low = value - 1;
-                high = 64;
+                high = std::min(64, value + width);
             }
         }
     }
