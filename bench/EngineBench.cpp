@@ -11,6 +11,11 @@
 //       the exact solve of every endgame position against its known score and best moves (by
 //       default the published set, bench/endgame-ffo.txt; ours is bench/endgame-positions.txt),
 //       by T threads together (default 1)
+//   engine_bench solvecost [--count N] [--from E] [--max-empties E] [--threads T]
+//       what an exact solve costs by the number of empty squares (every second number from E,
+//       default 12, to 20 unless told): N positions each (default 9) reached from the start by
+//       seeded random moves, the median and largest nodes, the median seconds and the nodes per
+//       second, which the time policy's constants (engine/MoveTime.cpp) come from
 //
 // The midgame positions are bench/midgame-positions.txt unless --positions says otherwise.
 //
@@ -23,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -34,7 +40,8 @@ namespace {
 using engine::Position;
 
 struct Options {
-    int from = 9;
+    int from = 0;  // 0: the command's default
+    int count = 0; // 0: the command's default
     int depth = 0; // 0: the command's default
     int runs = 3;
     int maxEmpties = 64;
@@ -74,7 +81,7 @@ int Perft(const Options& options) {
     const int depth = options.depth ? options.depth : 11;
     std::cout << "| perft depth | moves | seconds (median of " << options.runs
               << ") | million moves/s |\n|---:|---:|---:|---:|\n";
-    for (int d = std::min(options.from, depth); d <= depth; ++d) {
+    for (int d = std::min(options.from ? options.from : 9, depth); d <= depth; ++d) {
         std::uint64_t count = 0;
         std::vector<double> times;
         for (int run = 0; run < options.runs; ++run)
@@ -199,11 +206,64 @@ int Endgame(const Options& options) {
                : 1;
 }
 
+// A position reached from the start by random legal moves, passes played where they fall, with
+// `empties` empty squares left; false if the game ended before.
+bool RandomPosition(std::mt19937& random, int empties, Position& p) {
+    p = engine::StartPosition();
+    while (p.EmptyCount() > empties) {
+        engine::Bitboard moves = engine::LegalMoves(p);
+        if (!moves) {
+            if (engine::IsGameOver(p))
+                return false;
+            p = engine::PassMove(p);
+            continue;
+        }
+        for (int skip = static_cast<int>(random() % engine::PopCount(moves)); skip > 0; --skip)
+            moves &= moves - 1;
+        p = engine::PlayMove(p, engine::FirstSquare(moves));
+    }
+    return true;
+}
+
+int SolveCost(const Options& options) {
+    const int from = options.from ? options.from : 12;
+    const int to = options.maxEmpties == 64 ? 20 : options.maxEmpties;
+    const int count = options.count ? options.count : 9;
+    std::cout << options.threads << (options.threads == 1 ? " thread" : " threads") << ", " << count
+              << " positions a row\n\n"
+              << "| empties | median nodes | most nodes | median seconds | million nodes/s |\n"
+                 "|---:|---:|---:|---:|---:|\n";
+    engine::Evaluate(engine::StartPosition()); // the first call decodes the built-in weights
+    std::mt19937 random(2026);
+    for (int empties = from; empties <= to; empties += 2) {
+        std::vector<double> nodes, seconds;
+        double allNodes = 0, allSeconds = 0;
+        while (static_cast<int>(nodes.size()) < count) {
+            Position p;
+            if (!RandomPosition(random, empties, p))
+                continue;
+            engine::SolveOptions solve;
+            solve.threads = options.threads;
+            engine::SolveResult r;
+            seconds.push_back(Seconds([&] { r = engine::Solve(p, solve); }));
+            nodes.push_back(static_cast<double>(r.nodes));
+            allNodes += nodes.back();
+            allSeconds += seconds.back();
+        }
+        std::cout << "| " << empties << " | " << Fixed(Median(nodes), 0) << " | "
+                  << Fixed(*std::max_element(nodes.begin(), nodes.end()), 0) << " | "
+                  << Fixed(Median(seconds), 4) << " | " << Mnps(allNodes, allSeconds) << " |\n";
+    }
+    return 0;
+}
+
 int Usage() {
     std::cerr << "usage: engine_bench perft [--from D] [--depth D] [--runs R]\n"
                  "       engine_bench search [--depth D] [--runs R] [--positions FILE]\n"
                  "       engine_bench fingerprint [--depth D] [--positions FILE]\n"
                  "       engine_bench endgame [--runs R] [--positions FILE] [--max-empties E] "
+                 "[--threads T]\n"
+                 "       engine_bench solvecost [--count N] [--from E] [--max-empties E] "
                  "[--threads T]\n";
     return 2;
 }
@@ -228,6 +288,8 @@ int main(int argc, char** argv) {
             return Usage();
         if (option == "--from")
             options.from = number;
+        else if (option == "--count")
+            options.count = number;
         else if (option == "--depth")
             options.depth = number;
         else if (option == "--runs")
@@ -246,6 +308,8 @@ int main(int argc, char** argv) {
             return Search(options, command == "fingerprint");
         if (command == "endgame")
             return Endgame(options);
+        if (command == "solvecost")
+            return SolveCost(options);
     } catch (const std::exception& error) {
         std::cerr << "engine_bench: " << error.what() << "\n";
         return 1;
