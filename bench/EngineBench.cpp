@@ -2,10 +2,13 @@
 //
 //   engine_bench perft [--from D] [--depth D] [--runs R]
 //       perft from the start at each depth: the count, the median time, moves per second
-//   engine_bench search [--depth D] [--runs R] [--positions FILE]     (depth 8 unless told)
-//       a fixed-depth search of every midgame position: nodes, median time, nodes per second,
-//       and the total node count, the search's fingerprint
-//   engine_bench fingerprint [--depth D] [--positions FILE]
+//   engine_bench search [--depth D] [--runs R] [--positions FILE] [--probcut SIGMAS]
+//                       [--threads T]
+//       a fixed-depth search of every midgame position (depth 8 unless told): nodes, median
+//       time, nodes per second, and the total node count, the search's fingerprint;
+//       --probcut 0 searches without selective cuts, another margin with that one; --threads
+//       searches on T threads (the nodes then vary from run to run)
+//   engine_bench fingerprint [--depth D] [--positions FILE] [--probcut SIGMAS]
 //       that total alone: it changes only when the search's behaviour does
 //   engine_bench endgame [--runs R] [--positions FILE] [--max-empties E] [--threads T]
 //       the exact solve of every endgame position against its known score and best moves (by
@@ -45,6 +48,7 @@ struct Options {
     int depth = 0; // 0: the command's default
     int runs = 3;
     int maxEmpties = 64;
+    double probCutSigmas = engine::kProbCutSigmas;
     int threads = 1;
     std::string positions;
 };
@@ -95,9 +99,12 @@ int Perft(const Options& options) {
 
 // One search of each position at a fixed depth, from a cleared table.
 std::vector<engine::SearchResult> SearchAll(const std::vector<bench::BenchPosition>& positions,
-                                            int depth, engine::Searcher& searcher) {
+                                            int depth, const Options& options,
+                                            engine::Searcher& searcher) {
     engine::SearchLimits limits;
     limits.depth = depth;
+    limits.probCutSigmas = options.probCutSigmas;
+    limits.threads = options.threads;
     std::vector<engine::SearchResult> results;
     for (const bench::BenchPosition& b : positions) {
         searcher.Clear();
@@ -113,7 +120,7 @@ int Search(const Options& options, bool fingerprintOnly) {
     engine::Searcher searcher;
     if (fingerprintOnly) {
         std::uint64_t total = 0;
-        for (const engine::SearchResult& r : SearchAll(positions, depth, searcher))
+        for (const engine::SearchResult& r : SearchAll(positions, depth, options, searcher))
             total += r.nodes;
         std::cout << total << "\n";
         return 0;
@@ -124,7 +131,8 @@ int Search(const Options& options, bool fingerprintOnly) {
     for (int run = 0; run < options.runs; ++run) {
         for (std::size_t i = 0; i < positions.size(); ++i) {
             engine::SearchResult r;
-            times[i].push_back(Seconds([&] { r = SearchAll({positions[i]}, depth, searcher)[0]; }));
+            times[i].push_back(
+                Seconds([&] { r = SearchAll({positions[i]}, depth, options, searcher)[0]; }));
             if (run == 0)
                 first.push_back(r);
             else if (r.nodes != first[i].nodes || r.move != first[i].move)
@@ -149,8 +157,13 @@ int Search(const Options& options, bool fingerprintOnly) {
     }
     std::cout << "| all " << positions.size() << " | | " << depth << " | | | " << totalNodes
               << " | " << Fixed(totalSeconds, 3) << " | "
-              << Mnps(static_cast<double>(totalNodes), totalSeconds) << " |\n\n"
-              << "Fingerprint (total nodes at depth " << depth << "): " << totalNodes << "\n";
+              << Mnps(static_cast<double>(totalNodes), totalSeconds) << " |\n\n";
+    // Threads share out the work as their timing goes: only one thread repeats its node counts.
+    if (options.threads > 1) {
+        std::cout << options.threads << " threads: the nodes are the first run's\n";
+        return 0;
+    }
+    std::cout << "Fingerprint (total nodes at depth " << depth << "): " << totalNodes << "\n";
     if (!repeatable) {
         std::cout << "The runs differ in nodes or moves: the search is not repeatable.\n";
         return 1;
@@ -259,8 +272,10 @@ int SolveCost(const Options& options) {
 
 int Usage() {
     std::cerr << "usage: engine_bench perft [--from D] [--depth D] [--runs R]\n"
-                 "       engine_bench search [--depth D] [--runs R] [--positions FILE]\n"
-                 "       engine_bench fingerprint [--depth D] [--positions FILE]\n"
+                 "       engine_bench search [--depth D] [--runs R] [--positions FILE] "
+                 "[--probcut SIGMAS] [--threads T]\n"
+                 "       engine_bench fingerprint [--depth D] [--positions FILE] "
+                 "[--probcut SIGMAS]\n"
                  "       engine_bench endgame [--runs R] [--positions FILE] [--max-empties E] "
                  "[--threads T]\n"
                  "       engine_bench solvecost [--count N] [--from E] [--max-empties E] "
@@ -281,6 +296,13 @@ int main(int argc, char** argv) {
         const char* value = argv[i + 1];
         if (option == "--positions") {
             options.positions = value;
+            continue;
+        }
+        if (option == "--probcut") {
+            char* end = nullptr;
+            options.probCutSigmas = std::strtod(value, &end);
+            if (*end != '\0' || options.probCutSigmas < 0)
+                return Usage();
             continue;
         }
         const int number = std::atoi(value);
