@@ -246,6 +246,7 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
             return budget.Spent(solverNodes);
         };
         options.winLossDraw = !SolveFits(empties, s.Left(budget));
+        options.threads = limits.threads;
         const SolveResult solved = Solve(p, options);
         budget.nodes += solved.nodes;
         if (solved.completed && !solved.winLossDraw) {

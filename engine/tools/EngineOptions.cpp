@@ -20,8 +20,8 @@ Vorela's Reversi engine. Without --solve it speaks GTP version 2 on standard inp
   --nodes N           Mestre stops after about N positions
                       (--depth or --nodes without --time: the same moves every run, no time
                       limit unless the GTP clock sets one)
-  --threads N         threads of Mestre's search (default: the machine's cores; 1 with --depth
-                      or --nodes, so that the moves repeat)
+  --threads N         threads of Mestre's search, and of --solve (default: the machine's cores;
+                      1 with --depth or --nodes, so that the moves and the answers repeat)
   --solve             read positions from standard input, one a line: 64 squares a1..h1, a2..h2,
                       ..., h8 (X black, O white, - or . empty), a space, the side to move (X or O);
                       answer each with "<best move> <exact score> <nodes> <seconds>", the score
@@ -124,6 +124,9 @@ bool ParseEngineOptions(const std::vector<std::string>& args, EngineOptions& opt
         }
     }
     options.solveLimits.nodes = options.player.nodes;
+    // As in play: the machine's cores, unless a node budget should stop every run at the same
+    // place.
+    options.solveLimits.threads = SearchThreads(options.player);
     if (options.player.paceGiven)
         options.solveLimits.seconds = options.player.pace;
     if (strategyGiven && options.player.level == Level::Mestre) {

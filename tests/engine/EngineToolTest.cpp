@@ -146,16 +146,23 @@ TEST(EngineOptions, ReadsEachOptionAndRefusesBadOnes) {
     ASSERT_TRUE(ParseEngineOptions({"--threads", "3"}, options, error));
     EXPECT_EQ(options.player.threads, 3);
 
-    // With --solve, --nodes and --time limit each line.
+    // With --solve, --nodes and --time limit each line; the threads are those of play: one
+    // under a node budget, whose answers then repeat.
     EngineOptions solving;
     ASSERT_TRUE(
         ParseEngineOptions({"--solve", "--nodes", "5000", "--time", "2.5"}, solving, error));
     EXPECT_EQ(solving.solveLimits.nodes, 5000u);
     EXPECT_DOUBLE_EQ(solving.solveLimits.seconds, 2.5);
+    EXPECT_EQ(solving.solveLimits.threads, 1);
     EngineOptions byDefault;
     ASSERT_TRUE(ParseEngineOptions({"--solve"}, byDefault, error));
     EXPECT_EQ(byDefault.solveLimits.nodes, 0u);
     EXPECT_DOUBLE_EQ(byDefault.solveLimits.seconds, kDefaultSolveSeconds);
+    EXPECT_EQ(byDefault.solveLimits.threads, MachineThreads());
+    EngineOptions threaded;
+    ASSERT_TRUE(
+        ParseEngineOptions({"--solve", "--nodes", "5000", "--threads", "2"}, threaded, error));
+    EXPECT_EQ(threaded.solveLimits.threads, 2);
 }
 
 // Mestre searches on every core unless its play must repeat: a depth or node limit gives one
