@@ -1,10 +1,14 @@
 // One thread's alpha-beta search.
 //
 // Principal-variation search: the first move with the full window, the others with a null window
-// and searched again only when they beat alpha. Moves are ordered by the table's move first,
-// then, high in the tree, by a shallow search of each, and near the leaves by the evaluation and
-// the opponent's number of replies (fewer first). One ply above the leaves the children are only
-// evaluated, without ordering or table.
+// and searched again only when they beat alpha. Moves are ordered by the table's move first, then
+// by the evaluation and the opponent's number of replies (fewer first); two plies above the leaves
+// by the evaluation alone, and one ply above them the children are only evaluated, without
+// ordering or table. A shallow search of each move (3 plies high in the tree, 1 from depth 5)
+// ordered them better, but with the selective cuts it cost more than it saved: to depth 16 over
+// the 20 midgame positions it took 88.8 million nodes and 6.7 s, the evaluation alone 36.4
+// million and 3.0 s, and at 0.5 s a move the evaluation alone scored 66.5 % +- 8.9 % against the
+// shallow searches (100 games, one thread each).
 //
 // With several threads over one table, a thread that comes to a move whose position another thread
 // is searching at that moment leaves it for last among its siblings (Weill's ABDADA, without its
@@ -91,9 +95,6 @@ int TreeSearch::OrderMoves(const Position& p, Bitboard moves, int depth, int tab
         int order;
         if (square == tableMove) {
             order = 4 * kInfinity;
-        } else if (depth >= 5) {
-            // A shallow search of the move; its table entries also help the deep search.
-            order = -Score(next, depth >= 8 ? 3 : 1, -kInfinity, kInfinity);
         } else if (depth >= 3) {
             order = -Evaluate(next) - kScorePerDisc * PopCount(LegalMoves(next));
         } else {
