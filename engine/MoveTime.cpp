@@ -24,13 +24,15 @@ constexpr double kSolveShareOfBudget = 0.7;
 // empties; about 50 times at 16 and 18) on random positions, as little as 2 times in close ones
 // (where it matters): 4 taken.
 constexpr double kWinLossDrawSaving = 4;
-// One more ply of the midgame search visits about 2.2 times as many nodes as all the iterations
-// before it together (the median over bench/midgame-positions.txt at depths 6 to 11: 1.8 to 2.5):
-// an iteration started with a share s of the budget spent ends near 3.2 s. So one started before
-// 30 % is expected to finish; one started between 30 % and half the budget is cut by the
-// deadline, but it searches the best move first and may still prove a better one, which is worth
-// the rest of the time; past half, it would mostly repeat the last iteration's first move.
-constexpr double kIterationStartShare = 0.5;
+// With the selective cuts, one more ply of the midgame search visits 0.55 to 0.9 times as many
+// nodes as all the iterations before it together (over bench/midgame-positions.txt at depths 10
+// to 17; it was 1.8 to 2.5 at full width): an iteration started with a share s of the budget spent
+// ends near 1.75 s, so one started before about 57 % is expected to finish. One started later is
+// cut by the deadline, but it searches the best move first and may still prove a better one. At
+// 1 s a move on two threads, starting them up to 75 % scored 53.5 % +- 9.8 % against up to half
+// (100 games; against the engine of cd55264, 82 % +- 7.3 % where half scored 75.5 % +- 8.5 %),
+// for 0.59 s a move on average instead of 0.50.
+constexpr double kIterationStartShare = 0.75;
 
 // A move's share of `seconds` on the clock over `moves` moves, the safety margin kept back.
 double Share(double seconds, int moves) {

@@ -1,7 +1,14 @@
 // One thread's alpha-beta search to a fixed depth: principal-variation search over the shared
 // transposition table, with multi-ProbCut's selective cuts (ProbCut.h), under a budget that all
-// the threads of one search share. The midgame search (Search.h) runs one on each of its threads;
-// the exact solver may run one for the ordering of its moves.
+// the threads of one search share. The midgame search (Search.h) runs one on each of its threads.
+//
+// The exact solver may run one for the ordering of its moves at many empties: a selective shallow
+// search is
+//     TreeSearch::Budget budget;     // or one with its own stop and node limit
+//     TreeSearch shallow(table, budget, &ProbCut::BuiltIn(), kProbCutSigmas);
+//     const int guess = shallow.Score(next, depth, alpha, beta);
+// Its entries go into `table` shallower than the position's empties, where the solver takes only
+// their move: its exact entries stay exact.
 #pragma once
 
 #include "Evaluation.h"
