@@ -6,21 +6,22 @@
 // - the last empty square: its score is counted from the board, never played. Every other square
 //   is full, so along each of the four lines through it the discs turned over are read from one
 //   table by the mover's discs on that line (LastFlipCount);
-// - two to four empty squares: no move generation. The empty squares are passed down in a list,
-//   those alone in a quadrant (or three in one) first: the side that plays last in a region
+// - two to five empty squares: no move generation. The empty squares are passed down in a list,
+//   those in quadrants with an odd number of them first: the side that plays last in a region
 //   usually gains (parity). A square is tried only if it touches an opponent's disc;
-// - from kOrderedEmpties up: the legal moves are generated and ordered fastest-first (the move
-//   that leaves the opponent fewest replies first, corners counted double), odd quadrants first
-//   among equals; each move's replies, counted for the ordering, are handed to the child so that
-//   it need not find them again; stable discs bound the score where the window makes that a
-//   possible cut-off;
+// - from kOrderedEmpties up: the legal moves are generated and ordered fastest-first: the move
+//   that leaves the opponent fewest replies first, a reply on a corner counting a quarter more, a
+//   move on a corner or into an odd quadrant a little earlier; each move's replies, counted for
+//   the ordering, are handed to the child so that it need not find them again; stable discs
+//   bound the score where the window makes that a possible cut-off;
 // - from kTableEmpties up: the transposition table (shared with the midgame search when the
 //   search hands over) keeps the bounds and best move of positions already solved, and a child
 //   whose stored bound already refutes the parent cuts off before any search (enhanced
 //   transposition cut-off);
 // - from kEvaluatedEmpties up: the ordering also asks a shallow search of the evaluation.
 // Every node below the root is searched with principal-variation search: the first move with the
-// full window, the others with a null window, searched again only if they beat alpha.
+// full window, the others with a null window, searched again only if they beat alpha. The root
+// starts with a narrow window around a guess (Root).
 //
 // Threads (SolveOptions::threads) share the work by young brothers wait: a node with
 // kSplitEmpties or more empty squares searches its first move alone; if that move does not cut

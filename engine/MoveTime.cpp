@@ -7,15 +7,17 @@
 namespace engine {
 namespace {
 
-// Measured on random positions reached from the start (9 a count, 5 at 20 empties), solved on one
-// core of the development machine while other builds shared it: the median solve took 27,000
-// nodes at 12 empties, 100,000 at 14, 560,000 at 16, 3.1 million at 18 and 9.7 million at 20
-// (about 2.2 times as many for each empty square more; one position in nine takes three times the
-// median or more), at 4 million nodes a second of wall time on the loaded machine; alone on a core
-// it goes faster, and 5 million is the middle way.
-constexpr double kSolveNodesAt20Empties = 1e7;
+// Measured by `engine_bench solvecost` (nine random positions reached from the start at each
+// even count of empties, solved by one thread pinned to a core of the development machine, load
+// about 11 on its 15 cores): the median solve took 12,600 nodes at 12 empties, 92,000 at 14,
+// 780,000 at 16, 1.5 million at 18, 7.2 million at 20, 35 million at 22 and 147 million at 24
+// (about 2.2 times as many for each empty square more; the largest of nine took 4 to 10 times
+// the median), at 29 to 41 million nodes a second. A machine busy with other work, or the
+// window's own thread, gives less: 20 million is the middle way. Two threads solve about 1.8
+// times as fast; the estimate leaves that as a margin.
+constexpr double kSolveNodesAt20Empties = 7e6;
 constexpr double kSolveGrowthPerEmpty = 2.2;
-constexpr double kSolverNodesPerSecond = 5e6;
+constexpr double kSolverNodesPerSecond = 2e7;
 // A solve that runs out costs the time it took and no more (the midgame's move stays): it is
 // started when its median cost fits in this share of what is left, so that one of the harder
 // positions still finishes.

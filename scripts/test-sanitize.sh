@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The sanitizer stage of the tests: every native test (rules, search, window handlers, window soak,
 # fuzz corpus) built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, any report
-# fatal; the engine's tests that run threads (its shared table, the parallel search, the fits)
-# under ThreadSanitizer; then short runs of the fuzzers, from a build of their own (the fuzzer's coverage counters
-# would slow the tests down): the game window, the engine's GTP session and the position lines of
-# vorela-engine --solve, the window's beside the engine's, each on a core. scripts/test.sh runs it.
+# fatal; the engine's tests that run threads (its shared table, the parallel search and solver,
+# the fits) under ThreadSanitizer; then short runs of the fuzzers, from a build of their own (the
+# fuzzer's coverage counters would slow the tests down): the game window, the engine's GTP session
+# and the position lines of vorela-engine --solve, the window's beside the engine's, each on a
+# core. scripts/test.sh runs it.
 #
 #   VORELA_FUZZ_SECONDS          length of the game window's fuzzer run (default 30; 0 skips every
 #                                fuzzer run)
@@ -40,7 +41,7 @@ thread_build() {
 vorela_stage "engine build (clang, ThreadSanitizer)" thread_build
 vorela_stage "the engine's threads under ThreadSanitizer" \
     build/tsan/tests/engine/engine_tests \
-    --gtest_filter='TranspositionTable.*:Search.*:ProbCut.Fit*:Gtp.*'
+    --gtest_filter='TranspositionTable.*:Search.*:ProbCut.Fit*:Gtp.*:Endgame.Threads*:Endgame.OneThread*'
 
 seconds="${VORELA_FUZZ_SECONDS:-30}"
 engine_seconds="${VORELA_FUZZ_ENGINE_SECONDS:-10}"
