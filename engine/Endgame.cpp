@@ -66,6 +66,7 @@ constexpr int kSplitEmpties = 12;
 constexpr int kAspirationEmpties = 14;
 constexpr int kAspirationWidth = 3; // discs each side of the guess, doubled at each failure
 constexpr int kGuessDepth = 6;
+constexpr int kWipeOutAlpha = 56; // a window above this: the ordering seeks a wipe-out
 constexpr Bitboard kUnknownMoves = ~Bitboard{0};  // never a set of legal moves
 constexpr std::uint64_t kStopPollInterval = 4096; // nodes between two looks at the stop
 constexpr Bitboard kCorners = 0x8100000000000081ULL;
@@ -609,21 +610,34 @@ private:
     // ---- Five empty squares and more ----
 
     // The cost of a move for the ordering high in the tree: the opponent's replies and the
-    // evaluation of the position from the opponent's side, after a shallow search.
-    int OrderBySearch(const Position& next, Bitboard replies, int empties) {
+    // evaluation of the position from the opponent's side, after a shallow search. A reply
+    // counts as much as two discs of the evaluation; where the window asks for nearly every
+    // disc, only a wipe-out will do, and the moves that leave the opponent fewest replies lead
+    // there: a reply then counts as much as six (position 59, a wipe-out at 34 empties, took
+    // 815 million nodes without it, 81,000 with it; the others' nodes do not change).
+    int OrderBySearch(const Position& next, Bitboard replies, int empties, int alpha) {
         const int depth = empties >= 20 ? 3 : empties >= 17 ? 2 : empties >= 14 ? 1 : 0;
-        return 16 * PopCount(replies) + ShallowSearch(next, depth, -kScoreMax, kScoreMax) / 4;
+        const int evaluation = ShallowSearch(next, depth, -kScoreMax, kScoreMax);
+        if (alpha >= kWipeOutAlpha)
+            return 24 * PopCount(replies) + evaluation / 8;
+        return 16 * PopCount(replies) + evaluation / 4;
     }
 
     // A plain alpha-beta search a few plies deep over the evaluation, for the ordering and the
-    // root's first guess.
-    int ShallowSearch(const Position& p, int depth, int alpha, int beta) {
+    // root's first guess. A game that is over scores its final discs: the evaluation knows
+    // nothing of a side wiped out or of a board where neither side can move.
+    int ShallowSearch(const Position& p, int depth, int alpha, int beta, bool passed = false) {
         ++nodes;
+        if (p.player == 0 || p.opponent == 0)
+            return FinalScore(p) * kScorePerDisc;
         if (depth == 0)
             return Evaluate(p);
         Bitboard moves = LegalMoves(p);
-        if (!moves)
-            return -ShallowSearch(PassMove(p), depth - 1, -beta, -alpha);
+        if (!moves) {
+            if (passed)
+                return -FinalScore(PassMove(p)) * kScorePerDisc;
+            return -ShallowSearch(PassMove(p), depth - 1, -beta, -alpha, true);
+        }
         int best = -kScoreMax;
         while (moves) {
             const int value =
@@ -732,7 +746,7 @@ private:
             if (square == hashMove) {
                 cost = -(1 << 30);
             } else if (empties >= kEvaluatedEmpties) {
-                cost = OrderBySearch(next, replies, empties);
+                cost = OrderBySearch(next, replies, empties, alpha);
             } else {
                 cost = 16 * PopCount(replies) + 4 * PopCount(replies & kCorners);
                 cost -= (SquareBit(square) & kCorners) ? 6 : 0;

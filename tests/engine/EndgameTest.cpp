@@ -140,6 +140,21 @@ TEST(Endgame, WinLossDrawHasTheExactScoresSignAndAMoveThatKeepsIt) {
     }
 }
 
+// A wipe-out many plies away: the ordering seeks it once the window asks for nearly every disc
+// (the published position 59, 34 empties, once took 815 million nodes; now about 81,000).
+TEST(Endgame, FindsADistantWipeOutInFewNodes) {
+    ParsedPosition parsed;
+    std::string error;
+    ASSERT_TRUE(ParsePositionLine(
+        "-----------------------O--OOOOO---OOOOOXOOOOXXXX--XXOOXX--XX-O-X X", parsed, error))
+        << error;
+    SolveOptions budget;
+    budget.shouldStop = [](std::uint64_t nodes) { return nodes >= 2000000; };
+    const SolveResult solved = Solve(parsed.position, budget);
+    ASSERT_TRUE(solved.completed);
+    EXPECT_EQ(solved.score, 64);
+}
+
 TEST(Endgame, StopsWhenAsked) {
     std::atomic<bool> stop{true};
     std::mt19937 random(3);
