@@ -50,7 +50,10 @@ void EngineThread::Start(std::uint64_t ticket, Purpose purpose, const Board& boa
         if (limits.depth > 0 && limits.depth < limits.solveEmpties)
             limits.solveEmpties = limits.depth;
     } else {
+        // Thinking against the clock, on every core; a depth or node budget keeps one thread,
+        // so that the tests see the same moves every run.
         limits.seconds = engine::PlanMoveTime(engine::PlayerClock{}, position.EmptyCount()).budget;
+        limits.threads = engine::MachineThreads();
     }
     m_cancelled = false;
     limits.stop = &m_cancelled;

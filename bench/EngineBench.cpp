@@ -2,14 +2,23 @@
 //
 //   engine_bench perft [--from D] [--depth D] [--runs R]
 //       perft from the start at each depth: the count, the median time, moves per second
-//   engine_bench search [--depth D] [--runs R] [--positions FILE]     (depth 8 unless told)
-//       a fixed-depth search of every midgame position: nodes, median time, nodes per second,
-//       and the total node count, the search's fingerprint
-//   engine_bench fingerprint [--depth D] [--positions FILE]
+//   engine_bench search [--depth D] [--runs R] [--positions FILE] [--probcut SIGMAS]
+//                       [--threads T]
+//       a fixed-depth search of every midgame position (depth 8 unless told): nodes, median
+//       time, nodes per second, and the total node count, the search's fingerprint;
+//       --probcut 0 searches without selective cuts, another margin with that one; --threads
+//       searches on T threads (the nodes then vary from run to run)
+//   engine_bench fingerprint [--depth D] [--positions FILE] [--probcut SIGMAS]
 //       that total alone: it changes only when the search's behaviour does
-//   engine_bench endgame [--runs R] [--positions FILE] [--max-empties E]
+//   engine_bench endgame [--runs R] [--positions FILE] [--max-empties E] [--threads T]
 //       the exact solve of every endgame position against its known score and best moves (by
-//       default the published set, bench/endgame-ffo.txt; ours is bench/endgame-positions.txt)
+//       default the published set, bench/endgame-ffo.txt; ours is bench/endgame-positions.txt),
+//       by T threads together (default 1)
+//   engine_bench solvecost [--count N] [--from E] [--max-empties E] [--threads T]
+//       what an exact solve costs by the number of empty squares (every second number from E,
+//       default 12, to 20 unless told): N positions each (default 9) reached from the start by
+//       seeded random moves, the median and largest nodes, the median seconds and the nodes per
+//       second, which the time policy's constants (engine/MoveTime.cpp) come from
 //
 // The midgame positions are bench/midgame-positions.txt unless --positions says otherwise.
 //
@@ -22,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,10 +43,13 @@ namespace {
 using engine::Position;
 
 struct Options {
-    int from = 9;
+    int from = 0;  // 0: the command's default
+    int count = 0; // 0: the command's default
     int depth = 0; // 0: the command's default
     int runs = 3;
     int maxEmpties = 64;
+    double probCutSigmas = engine::kProbCutSigmas;
+    int threads = 1;
     std::string positions;
 };
 
@@ -72,7 +85,7 @@ int Perft(const Options& options) {
     const int depth = options.depth ? options.depth : 11;
     std::cout << "| perft depth | moves | seconds (median of " << options.runs
               << ") | million moves/s |\n|---:|---:|---:|---:|\n";
-    for (int d = std::min(options.from, depth); d <= depth; ++d) {
+    for (int d = std::min(options.from ? options.from : 9, depth); d <= depth; ++d) {
         std::uint64_t count = 0;
         std::vector<double> times;
         for (int run = 0; run < options.runs; ++run)
@@ -86,9 +99,12 @@ int Perft(const Options& options) {
 
 // One search of each position at a fixed depth, from a cleared table.
 std::vector<engine::SearchResult> SearchAll(const std::vector<bench::BenchPosition>& positions,
-                                            int depth, engine::Searcher& searcher) {
+                                            int depth, const Options& options,
+                                            engine::Searcher& searcher) {
     engine::SearchLimits limits;
     limits.depth = depth;
+    limits.probCutSigmas = options.probCutSigmas;
+    limits.threads = options.threads;
     std::vector<engine::SearchResult> results;
     for (const bench::BenchPosition& b : positions) {
         searcher.Clear();
@@ -104,7 +120,7 @@ int Search(const Options& options, bool fingerprintOnly) {
     engine::Searcher searcher;
     if (fingerprintOnly) {
         std::uint64_t total = 0;
-        for (const engine::SearchResult& r : SearchAll(positions, depth, searcher))
+        for (const engine::SearchResult& r : SearchAll(positions, depth, options, searcher))
             total += r.nodes;
         std::cout << total << "\n";
         return 0;
@@ -115,7 +131,8 @@ int Search(const Options& options, bool fingerprintOnly) {
     for (int run = 0; run < options.runs; ++run) {
         for (std::size_t i = 0; i < positions.size(); ++i) {
             engine::SearchResult r;
-            times[i].push_back(Seconds([&] { r = SearchAll({positions[i]}, depth, searcher)[0]; }));
+            times[i].push_back(
+                Seconds([&] { r = SearchAll({positions[i]}, depth, options, searcher)[0]; }));
             if (run == 0)
                 first.push_back(r);
             else if (r.nodes != first[i].nodes || r.move != first[i].move)
@@ -140,8 +157,13 @@ int Search(const Options& options, bool fingerprintOnly) {
     }
     std::cout << "| all " << positions.size() << " | | " << depth << " | | | " << totalNodes
               << " | " << Fixed(totalSeconds, 3) << " | "
-              << Mnps(static_cast<double>(totalNodes), totalSeconds) << " |\n\n"
-              << "Fingerprint (total nodes at depth " << depth << "): " << totalNodes << "\n";
+              << Mnps(static_cast<double>(totalNodes), totalSeconds) << " |\n\n";
+    // Threads share out the work as their timing goes: only one thread repeats its node counts.
+    if (options.threads > 1) {
+        std::cout << options.threads << " threads: the nodes are the first run's\n";
+        return 0;
+    }
+    std::cout << "Fingerprint (total nodes at depth " << depth << "): " << totalNodes << "\n";
     if (!repeatable) {
         std::cout << "The runs differ in nodes or moves: the search is not repeatable.\n";
         return 1;
@@ -158,9 +180,13 @@ int Endgame(const Options& options) {
     std::vector<engine::SolveResult> results(positions.size());
     for (int run = 0; run < options.runs; ++run)
         for (std::size_t i = 0; i < positions.size(); ++i)
-            times[i].push_back(
-                Seconds([&] { results[i] = engine::SolveExact(positions[i].position); }));
-    std::cout << "| position | empties | score | right | move | right | nodes | seconds (median of "
+            times[i].push_back(Seconds([&] {
+                engine::SolveOptions solve;
+                solve.threads = options.threads;
+                results[i] = engine::Solve(positions[i].position, solve);
+            }));
+    std::cout << options.threads << (options.threads == 1 ? " thread" : " threads") << "\n\n"
+              << "| position | empties | score | right | move | right | nodes | seconds (median of "
               << options.runs
               << ") | million nodes/s |\n|---:|---:|---:|:---:|:---:|:---:|---:|---:|---:|\n";
     int scoresRight = 0, movesRight = 0;
@@ -193,11 +219,67 @@ int Endgame(const Options& options) {
                : 1;
 }
 
+// A position reached from the start by random legal moves, passes played where they fall, with
+// `empties` empty squares left; false if the game ended before.
+bool RandomPosition(std::mt19937& random, int empties, Position& p) {
+    p = engine::StartPosition();
+    while (p.EmptyCount() > empties) {
+        engine::Bitboard moves = engine::LegalMoves(p);
+        if (!moves) {
+            if (engine::IsGameOver(p))
+                return false;
+            p = engine::PassMove(p);
+            continue;
+        }
+        for (int skip = static_cast<int>(random() % engine::PopCount(moves)); skip > 0; --skip)
+            moves &= moves - 1;
+        p = engine::PlayMove(p, engine::FirstSquare(moves));
+    }
+    return true;
+}
+
+int SolveCost(const Options& options) {
+    const int from = options.from ? options.from : 12;
+    const int to = options.maxEmpties == 64 ? 20 : options.maxEmpties;
+    const int count = options.count ? options.count : 9;
+    std::cout << options.threads << (options.threads == 1 ? " thread" : " threads") << ", " << count
+              << " positions a row\n\n"
+              << "| empties | median nodes | most nodes | median seconds | million nodes/s |\n"
+                 "|---:|---:|---:|---:|---:|\n";
+    engine::Evaluate(engine::StartPosition()); // the first call decodes the built-in weights
+    std::mt19937 random(2026);
+    for (int empties = from; empties <= to; empties += 2) {
+        std::vector<double> nodes, seconds;
+        double allNodes = 0, allSeconds = 0;
+        while (static_cast<int>(nodes.size()) < count) {
+            Position p;
+            if (!RandomPosition(random, empties, p))
+                continue;
+            engine::SolveOptions solve;
+            solve.threads = options.threads;
+            engine::SolveResult r;
+            seconds.push_back(Seconds([&] { r = engine::Solve(p, solve); }));
+            nodes.push_back(static_cast<double>(r.nodes));
+            allNodes += nodes.back();
+            allSeconds += seconds.back();
+        }
+        std::cout << "| " << empties << " | " << Fixed(Median(nodes), 0) << " | "
+                  << Fixed(*std::max_element(nodes.begin(), nodes.end()), 0) << " | "
+                  << Fixed(Median(seconds), 4) << " | " << Mnps(allNodes, allSeconds) << " |\n";
+    }
+    return 0;
+}
+
 int Usage() {
     std::cerr << "usage: engine_bench perft [--from D] [--depth D] [--runs R]\n"
-                 "       engine_bench search [--depth D] [--runs R] [--positions FILE]\n"
-                 "       engine_bench fingerprint [--depth D] [--positions FILE]\n"
-                 "       engine_bench endgame [--runs R] [--positions FILE] [--max-empties E]\n";
+                 "       engine_bench search [--depth D] [--runs R] [--positions FILE] "
+                 "[--probcut SIGMAS] [--threads T]\n"
+                 "       engine_bench fingerprint [--depth D] [--positions FILE] "
+                 "[--probcut SIGMAS]\n"
+                 "       engine_bench endgame [--runs R] [--positions FILE] [--max-empties E] "
+                 "[--threads T]\n"
+                 "       engine_bench solvecost [--count N] [--from E] [--max-empties E] "
+                 "[--threads T]\n";
     return 2;
 }
 
@@ -216,17 +298,28 @@ int main(int argc, char** argv) {
             options.positions = value;
             continue;
         }
+        if (option == "--probcut") {
+            char* end = nullptr;
+            options.probCutSigmas = std::strtod(value, &end);
+            if (*end != '\0' || options.probCutSigmas < 0)
+                return Usage();
+            continue;
+        }
         const int number = std::atoi(value);
         if (number < 1)
             return Usage();
         if (option == "--from")
             options.from = number;
+        else if (option == "--count")
+            options.count = number;
         else if (option == "--depth")
             options.depth = number;
         else if (option == "--runs")
             options.runs = number;
         else if (option == "--max-empties")
             options.maxEmpties = number;
+        else if (option == "--threads")
+            options.threads = number;
         else
             return Usage();
     }
@@ -237,6 +330,8 @@ int main(int argc, char** argv) {
             return Search(options, command == "fingerprint");
         if (command == "endgame")
             return Endgame(options);
+        if (command == "solvecost")
+            return SolveCost(options);
     } catch (const std::exception& error) {
         std::cerr << "engine_bench: " << error.what() << "\n";
         return 1;

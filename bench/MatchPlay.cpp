@@ -11,6 +11,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -85,6 +86,7 @@ std::vector<Opening> MakeOpenings(int count, int plies, std::uint32_t seed) {
 
 GameRecord PlayGame(const MatchOptions& options, const std::vector<Opening>& openings, int index) {
     GameRecord record;
+    record.index = index;
     record.opening = index / 2;
     record.firstIsBlack = index % 2 == 0;
     const Opening& opening = openings.at(record.opening);
@@ -92,6 +94,8 @@ GameRecord PlayGame(const MatchOptions& options, const std::vector<Opening>& ope
     const std::uint32_t gameSeed = options.seed * 1000003u + static_cast<std::uint32_t>(index) * 2;
     std::unique_ptr<Player> players[2] = {MakePlayer(options.first, options.budget, gameSeed),
                                           MakePlayer(options.second, options.budget, gameSeed + 1)};
+    for (const std::unique_ptr<Player>& player : players)
+        player->GameStarts(opening.moves);
     Position p = opening.position;
     bool blackToMove = opening.blackToMove;
     record.moves = opening.moves;
@@ -99,6 +103,8 @@ GameRecord PlayGame(const MatchOptions& options, const std::vector<Opening>& ope
         const Bitboard legal = engine::LegalMoves(p);
         if (!legal) {
             record.moves += "--";
+            for (const std::unique_ptr<Player>& player : players)
+                player->MovePlayed(engine::kPassMove);
             p = engine::PassMove(p);
             blackToMove = !blackToMove;
             continue;
@@ -114,6 +120,8 @@ GameRecord PlayGame(const MatchOptions& options, const std::vector<Opening>& ope
                 engine::SquareName(square) + " in game " + std::to_string(index + 1) + " at " +
                 engine::BoardText(p, blackToMove) + (blackToMove ? " X" : " O"));
         record.moves += engine::SquareName(square);
+        for (const std::unique_ptr<Player>& player : players)
+            player->MovePlayed(square);
         p = engine::PlayMove(p, square);
         blackToMove = !blackToMove;
     }
@@ -127,25 +135,31 @@ std::vector<GameRecord> PlayMatch(const MatchOptions& options,
                                   const std::function<void(int, const GameRecord&)>& onGame) {
     if (options.games < 2 || options.games % 2 != 0)
         throw std::runtime_error("a match is an even number of games, at least 2");
+    if (options.slices < 1 || options.slice < 1 || options.slice > options.slices)
+        throw std::runtime_error("a slice is 1 to the number of slices");
     const std::vector<Opening> openings =
         MakeOpenings(options.games / 2, options.openingPlies, options.seed);
-    std::vector<GameRecord> records(options.games);
-    std::atomic<int> next{0};
+    // The slice's openings: a block of them, the blocks as even as they can be.
+    const int openingCount = options.games / 2;
+    const int firstGame = 2 * (openingCount * (options.slice - 1) / options.slices);
+    const int endGame = 2 * (openingCount * options.slice / options.slices);
+    std::vector<GameRecord> records(endGame - firstGame);
+    std::atomic<int> next{firstGame};
     std::mutex lock;
     std::exception_ptr failure;
     auto work = [&] {
-        for (int index = next++; index < options.games; index = next++) {
+        for (int index = next++; index < endGame; index = next++) {
             try {
                 GameRecord record = PlayGame(options, openings, index);
                 std::lock_guard<std::mutex> guard(lock);
-                records[index] = std::move(record);
+                records[index - firstGame] = std::move(record);
                 if (onGame)
-                    onGame(index, records[index]);
+                    onGame(index, records[index - firstGame]);
             } catch (...) {
                 std::lock_guard<std::mutex> guard(lock);
                 if (!failure)
                     failure = std::current_exception();
-                next = options.games; // the other threads stop after their game
+                next = endGame; // the other threads stop after their game
             }
         }
     };
@@ -188,6 +202,29 @@ MatchSummary Summarize(const std::vector<GameRecord>& games) {
     return summary;
 }
 
+std::string RecordLine(const GameRecord& game) {
+    std::ostringstream line;
+    line << std::setprecision(17) << game.index << '\t' << game.opening << '\t'
+         << (game.firstIsBlack ? "black" : "white") << '\t' << game.discDifference;
+    for (const MoveTimes& times : game.times)
+        line << '\t' << times.moves << '\t' << times.totalSeconds << '\t' << times.maxSeconds;
+    line << '\t' << game.moves;
+    return line.str();
+}
+
+bool ReadRecord(const std::string& line, GameRecord& game) {
+    std::istringstream in(line);
+    std::string colour, rest;
+    game = GameRecord{};
+    in >> game.index >> game.opening >> colour >> game.discDifference;
+    for (MoveTimes& times : game.times)
+        in >> times.moves >> times.totalSeconds >> times.maxSeconds;
+    in >> game.moves;
+    game.firstIsBlack = colour == "black";
+    return in && !(in >> rest) && (colour == "black" || colour == "white") && game.index >= 0 &&
+           game.opening == game.index / 2 && game.moves.size() % 2 == 0;
+}
+
 void PrintReport(const MatchOptions& options, const MatchSummary& summary, std::ostream& out) {
     const std::string names[2] = {DescribePlayer(options.first, options.budget),
                                   DescribePlayer(options.second, options.budget)};
@@ -197,6 +234,9 @@ void PrintReport(const MatchOptions& options, const MatchSummary& summary, std::
         << openings << (openings == 1 ? " opening" : " openings") << " of " << options.openingPlies
         << " random plies (seed " << options.seed << "), colours swapped, " << options.threads
         << " thread" << (options.threads == 1 ? "" : "s") << "\n";
+    if (options.slices > 1)
+        out << "slice " << options.slice << " of " << options.slices << ": "
+            << summary.wins + summary.draws + summary.losses << " of the games\n";
     out << options.first << ": won " << summary.wins << ", drawn " << summary.draws << ", lost "
         << summary.losses << "\n";
     out << std::setprecision(1) << "score " << 100 * summary.score << "% ± "

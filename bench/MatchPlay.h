@@ -32,6 +32,10 @@ struct MatchOptions {
     std::uint32_t seed = 1;
     int threads = 1;
     Budget budget;
+    // Play only part `slice` (1 to `slices`) of the games: a block of openings of its own, both
+    // games of each, so that several processes share a match out and --combine joins them.
+    int slice = 1;
+    int slices = 1;
 };
 
 // Time per move of one player over one game or a whole match.
@@ -45,6 +49,7 @@ struct MoveTimes {
 };
 
 struct GameRecord {
+    int index = 0; // the game's number in the whole match, from 0
     int opening = 0;
     bool firstIsBlack = true;
     // The final disc difference from the first player's side, the empty squares to the winner.
@@ -57,9 +62,9 @@ struct GameRecord {
 // Fails with std::runtime_error if a player makes an illegal move.
 GameRecord PlayGame(const MatchOptions& options, const std::vector<Opening>& openings, int index);
 
-// Plays every game of the match, on options.threads threads; the records are in game order and do
-// not depend on the threads' timing, except for the times. `onGame` is called (under a lock) as
-// each game ends.
+// Plays every game of the match (of its slice), on options.threads threads; the records are in
+// game order and do not depend on the threads' timing, except for the times. `onGame` is called
+// (under a lock) as each game ends.
 std::vector<GameRecord> PlayMatch(const MatchOptions& options,
                                   const std::function<void(int, const GameRecord&)>& onGame = {});
 
@@ -74,6 +79,11 @@ struct MatchSummary {
 };
 
 MatchSummary Summarize(const std::vector<GameRecord>& games);
+
+// A game as one line of a record file, and back: its number, opening, colours, result, each
+// player's times and the moves, separated by tabs. ReadRecord fails on anything else.
+std::string RecordLine(const GameRecord& game);
+bool ReadRecord(const std::string& line, GameRecord& game);
 
 void PrintReport(const MatchOptions& options, const MatchSummary& summary, std::ostream& out);
 

@@ -3,9 +3,11 @@
 #include "Players.h"
 
 #include "AlphaBeta.h"
+#include "GtpPlayer.h"
 #include "Search.h"
 #include "SpecifiedLevel.h"
 
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -55,49 +57,86 @@ private:
     std::mt19937 m_random;
 };
 
-// The divisor of "mestre/N": 1 for "mestre", 0 if the name is not Mestre's.
-int MestreDivisor(const std::string& name) {
-    if (name == "mestre")
-        return 1;
+// What a Mestre player's name asks for: "mestre", "mestre/N" (an N-th of the budget), then any of
+// ",probcut=S" (the selective cuts' margin, 0 for none) and ",threads=T".
+struct MestreVariant {
+    int divisor = 1;
+    double probCutSigmas = engine::kProbCutSigmas;
+    int threads = 1;
+};
+
+bool ParseMestre(const std::string& name, MestreVariant& variant) {
+    std::istringstream in(name);
+    std::string head;
+    std::getline(in, head, ',');
     const std::string prefix = "mestre/";
-    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size() ||
-        name.size() > prefix.size() + 6)
-        return 0;
-    int divisor = 0;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9')
-            return 0;
-        divisor = 10 * divisor + (name[i] - '0');
+    if (head.compare(0, prefix.size(), prefix) == 0) {
+        const std::string digits = head.substr(prefix.size());
+        if (digits.empty() || digits.size() > 6 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        variant.divisor = std::stoi(digits);
+        if (variant.divisor < 1)
+            return false;
+    } else if (head != "mestre") {
+        return false;
     }
-    return divisor;
+    for (std::string option; std::getline(in, option, ',');) {
+        const std::size_t equals = option.find('=');
+        if (equals == std::string::npos)
+            return false;
+        const std::string key = option.substr(0, equals), value = option.substr(equals + 1);
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || !(number >= 0))
+            return false;
+        if (key == "probcut")
+            variant.probCutSigmas = number;
+        else if (key == "threads" && number >= 1 && number <= 256 && number == int(number))
+            variant.threads = static_cast<int>(number);
+        else
+            return false;
+    }
+    return true;
 }
 
-engine::SearchLimits MestreLimits(const Budget& budget, int divisor) {
+engine::SearchLimits MestreLimits(const Budget& budget, const MestreVariant& variant) {
     engine::SearchLimits limits;
-    limits.seconds = budget.seconds / divisor;
-    limits.nodes = budget.nodes / static_cast<std::uint64_t>(divisor);
+    limits.seconds = budget.seconds / variant.divisor;
+    limits.nodes = budget.nodes / static_cast<std::uint64_t>(variant.divisor);
     if (budget.nodes > 0 && limits.nodes == 0)
         limits.nodes = 1;
     limits.depth = budget.depth;
     limits.solveEmpties = budget.solveEmpties;
+    limits.probCutSigmas = variant.probCutSigmas;
+    limits.threads = variant.threads;
     return limits;
+}
+
+bool IsGtpName(const std::string& name) {
+    return name.compare(0, 4, "gtp:") == 0 && name.size() > 4;
 }
 
 } // namespace
 
 bool IsPlayerName(const std::string& name, std::string& error) {
-    if (MestreDivisor(name) > 0 || name == "dificil" || name == "dificil-mobility" ||
-        name == "alphabeta6" || name == "random")
+    MestreVariant variant;
+    if (ParseMestre(name, variant) || IsGtpName(name) || name == "dificil" ||
+        name == "dificil-mobility" || name == "alphabeta6" || name == "random")
         return true;
     error = "unknown player '" + name +
-            "' (mestre, mestre/N, dificil, dificil-mobility, alphabeta6, random)";
+            "' (mestre, mestre/N, with ,probcut=S or ,threads=T; dificil, dificil-mobility, "
+            "alphabeta6, random, gtp:COMMAND)";
     return false;
 }
 
 std::unique_ptr<Player> MakePlayer(const std::string& name, const Budget& budget,
                                    std::uint32_t seed) {
-    if (const int divisor = MestreDivisor(name))
-        return std::make_unique<MestrePlayer>(MestreLimits(budget, divisor));
+    MestreVariant variant;
+    if (ParseMestre(name, variant))
+        return std::make_unique<MestrePlayer>(MestreLimits(budget, variant));
+    if (IsGtpName(name))
+        return std::make_unique<GtpPlayer>(name.substr(4));
     if (name == "dificil")
         return std::make_unique<DificilPlayer>(engine::LevelStrategy::Positional);
     if (name == "dificil-mobility")
@@ -110,10 +149,10 @@ std::unique_ptr<Player> MakePlayer(const std::string& name, const Budget& budget
 }
 
 std::string DescribePlayer(const std::string& name, const Budget& budget) {
-    const int divisor = MestreDivisor(name);
-    if (divisor == 0)
+    MestreVariant variant;
+    if (!ParseMestre(name, variant))
         return name;
-    const engine::SearchLimits limits = MestreLimits(budget, divisor);
+    const engine::SearchLimits limits = MestreLimits(budget, variant);
     std::ostringstream text;
     text << name << " (";
     const char* separator = "";
@@ -127,7 +166,12 @@ std::string DescribePlayer(const std::string& name, const Budget& budget) {
     }
     if (limits.depth > 0)
         text << separator << "depth " << limits.depth;
-    text << " a move)";
+    text << " a move";
+    if (limits.probCutSigmas != engine::kProbCutSigmas)
+        text << ", ProbCut " << limits.probCutSigmas << " sigma";
+    if (limits.threads > 1)
+        text << ", " << limits.threads << " threads";
+    text << ")";
     return text.str();
 }
 

@@ -1,10 +1,14 @@
 // The players of the engine's matches, made from their names on the command line:
 //   mestre            the engine's search under the match's budget per move
 //   mestre/N          the same with an N-th of the time or nodes (mestre/10: a tenth)
+//   mestre,probcut=S  either of them with another margin for the selective cuts (0: none), and
+//   mestre,threads=T  or searching on T threads (mestre/2,probcut=0,threads=2 combines them)
 //   dificil           the game's level Difícil as the window plays it (positional strategy)
 //   dificil-mobility  the same with the mobility strategy
 //   alphabeta6        the plain six-ply alpha-beta of bench/AlphaBeta.h
 //   random            a legal move drawn at random (seeded, so a game can be replayed)
+//   gtp:COMMAND       an engine program spoken to in GTP (GtpPlayer.h), started by /bin/sh for
+//                     each game: "gtp:old/vorela-engine --time 1"
 #pragma once
 
 #include "Position.h"
@@ -27,6 +31,12 @@ struct Budget {
 class Player {
 public:
     virtual ~Player() = default;
+    // The game starts after these moves from the start ("f5d6c3...", no passes); a player that
+    // keeps a game of its own (GtpPlayer) needs them.
+    virtual void GameStarts(const std::string& openingMoves) { (void)openingMoves; }
+    // Every move of the game after the opening, by either side, its own ones too: a square, or
+    // kPassMove.
+    virtual void MovePlayed(int square) { (void)square; }
     // Called only when the side to move has a legal move; returns one of them.
     virtual int ChooseMove(const engine::Position& p) = 0;
 };

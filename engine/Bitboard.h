@@ -54,6 +54,17 @@ inline int FirstSquare(Bitboard b) {
 #endif
 }
 
+// The highest square of a non-empty set.
+inline int LastSquare(Bitboard b) {
+#if defined(_MSC_VER) && !defined(__clang__)
+    unsigned long index;
+    _BitScanReverse64(&index, b);
+    return static_cast<int>(index);
+#else
+    return 63 - __builtin_clzll(b);
+#endif
+}
+
 // Takes the lowest square out of a non-empty set and returns it: `while (b) f(PopSquare(b));`.
 inline int PopSquare(Bitboard& b) {
     const int square = FirstSquare(b);

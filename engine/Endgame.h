@@ -25,7 +25,8 @@ struct SolveResult {
 };
 
 // Any stop condition (the caller's stop, a deadline, a node budget), asked every few thousand
-// nodes with the nodes visited so far.
+// nodes with the nodes visited so far, by all threads together; always from the thread that
+// called Solve.
 using SolveStopCheck = std::function<bool(std::uint64_t nodes)>;
 
 struct SolveOptions {
@@ -36,6 +37,9 @@ struct SolveOptions {
     // Prove only whether the side to move wins, loses or draws: a search with the window around
     // 0, a few times cheaper than the exact score.
     bool winLossDraw = false;
+    // Threads searching together (Endgame.cpp says how). With one, the solve is the same on
+    // every run, node for node, and so is where a node budget stops it.
+    int threads = 1;
 };
 
 // Solves `p` exactly; once a stop condition holds it returns with completed = false.

@@ -7,15 +7,17 @@
 namespace engine {
 namespace {
 
-// Measured on random positions reached from the start (9 a count, 5 at 20 empties), solved on one
-// core of the development machine while other builds shared it: the median solve took 27,000
-// nodes at 12 empties, 100,000 at 14, 560,000 at 16, 3.1 million at 18 and 9.7 million at 20
-// (about 2.2 times as many for each empty square more; one position in nine takes three times the
-// median or more), at 4 million nodes a second of wall time on the loaded machine; alone on a core
-// it goes faster, and 5 million is the middle way.
-constexpr double kSolveNodesAt20Empties = 1e7;
+// Measured by `engine_bench solvecost` (nine random positions reached from the start at each
+// even count of empties, solved by one thread pinned to a core of the development machine, load
+// about 11 on its 15 cores): the median solve took 12,600 nodes at 12 empties, 92,000 at 14,
+// 780,000 at 16, 1.5 million at 18, 7.2 million at 20, 35 million at 22 and 147 million at 24
+// (about 2.2 times as many for each empty square more; the largest of nine took 4 to 10 times
+// the median), at 29 to 41 million nodes a second. A machine busy with other work, or the
+// window's own thread, gives less: 20 million is the middle way. Two threads solve about 1.8
+// times as fast; the estimate leaves that as a margin.
+constexpr double kSolveNodesAt20Empties = 7e6;
 constexpr double kSolveGrowthPerEmpty = 2.2;
-constexpr double kSolverNodesPerSecond = 5e6;
+constexpr double kSolverNodesPerSecond = 2e7;
 // A solve that runs out costs the time it took and no more (the midgame's move stays): it is
 // started when its median cost fits in this share of what is left, so that one of the harder
 // positions still finishes.
@@ -24,13 +26,15 @@ constexpr double kSolveShareOfBudget = 0.7;
 // empties; about 50 times at 16 and 18) on random positions, as little as 2 times in close ones
 // (where it matters): 4 taken.
 constexpr double kWinLossDrawSaving = 4;
-// One more ply of the midgame search visits about 2.2 times as many nodes as all the iterations
-// before it together (the median over bench/midgame-positions.txt at depths 6 to 11: 1.8 to 2.5):
-// an iteration started with a share s of the budget spent ends near 3.2 s. So one started before
-// 30 % is expected to finish; one started between 30 % and half the budget is cut by the
-// deadline, but it searches the best move first and may still prove a better one, which is worth
-// the rest of the time; past half, it would mostly repeat the last iteration's first move.
-constexpr double kIterationStartShare = 0.5;
+// With the selective cuts, one more ply of the midgame search visits 0.55 to 0.9 times as many
+// nodes as all the iterations before it together (over bench/midgame-positions.txt at depths 10
+// to 17; it was 1.8 to 2.5 at full width): an iteration started with a share s of the budget spent
+// ends near 1.75 s, so one started before about 57 % is expected to finish. One started later is
+// cut by the deadline, but it searches the best move first and may still prove a better one. At
+// 1 s a move on two threads, starting them up to 75 % scored 53.5 % +- 9.8 % against up to half
+// (100 games; against the engine of cd55264, 82 % +- 7.3 % where half scored 75.5 % +- 8.5 %),
+// for 0.59 s a move on average instead of 0.50.
+constexpr double kIterationStartShare = 0.75;
 
 // A move's share of `seconds` on the clock over `moves` moves, the safety margin kept back.
 double Share(double seconds, int moves) {

@@ -1,9 +1,9 @@
-// Pattern indices from bitboards: every placement of a pattern is read as the same squares of one
-// of the eight symmetric images of the position (the top rows, the top left corner, the
-// diagonals), so that each index is a few table lookups on bytes of those images.
+// Pattern indices from bitboards: every placement of every pattern, computed side by side from
+// the board's rows, and the evaluation as the sum of their entries.
 #include "Patterns.h"
 
-#include <array>
+#include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -21,36 +21,148 @@ constexpr int kOpponentMobilityOffset = kMobilityOffset + kMobilityEntries;
 constexpr int kEmptiesOffset = kOpponentMobilityOffset + kMobilityEntries;
 static_assert(kEmptiesOffset + kEmptiesEntries == kStageWeights, "stage layout");
 
-// The base-3 number with a digit 1 for each set bit of a 10-bit number.
-constexpr std::array<std::uint16_t, 1024> MakeBinaryToTernary() {
-    std::array<std::uint16_t, 1024> table{};
-    for (int bits = 0; bits < 1024; ++bits) {
-        int value = 0, power = 1;
-        for (int i = 0; i < 10; ++i, power *= 3)
-            if (bits & (1 << i))
-                value += power;
-        table[bits] = static_cast<std::uint16_t>(value);
+// The squares of each placement, its index's digits from the lowest: every pattern in each of
+// the places its symmetric images take on the board.
+enum Square : std::uint8_t {
+    // clang-format off
+    A1, B1, C1, D1, E1, F1, G1, H1,
+    A2, B2, C2, D2, E2, F2, G2, H2,
+    A3, B3, C3, D3, E3, F3, G3, H3,
+    A4, B4, C4, D4, E4, F4, G4, H4,
+    A5, B5, C5, D5, E5, F5, G5, H5,
+    A6, B6, C6, D6, E6, F6, G6, H6,
+    A7, B7, C7, D7, E7, F7, G7, H7,
+    A8, B8, C8, D8, E8, F8, G8, H8,
+    // clang-format on
+};
+struct PlacementSquares {
+    PatternKind kind;
+    Square squares[10];
+};
+constexpr PlacementSquares kPlacements[kPlacementCount] = {
+    // clang-format off
+    {kCorner2x5, {A1, B1, C1, D1, E1, A2, B2, C2, D2, E2}},
+    {kCorner2x5, {A8, B8, C8, D8, E8, A7, B7, C7, D7, E7}},
+    {kCorner2x5, {H1, G1, F1, E1, D1, H2, G2, F2, E2, D2}},
+    {kCorner2x5, {H8, G8, F8, E8, D8, H7, G7, F7, E7, D7}},
+    {kCorner2x5, {A1, A2, A3, A4, A5, B1, B2, B3, B4, B5}},
+    {kCorner2x5, {H1, H2, H3, H4, H5, G1, G2, G3, G4, G5}},
+    {kCorner2x5, {A8, A7, A6, A5, A4, B8, B7, B6, B5, B4}},
+    {kCorner2x5, {H8, H7, H6, H5, H4, G8, G7, G6, G5, G4}},
+    {kCorner3x3, {A1, B1, C1, A2, B2, C2, A3, B3, C3}},
+    {kCorner3x3, {A8, B8, C8, A7, B7, C7, A6, B6, C6}},
+    {kCorner3x3, {H1, G1, F1, H2, G2, F2, H3, G3, F3}},
+    {kCorner3x3, {H8, G8, F8, H7, G7, F7, H6, G6, F6}},
+    {kEdgeAndXSquares, {A1, B1, C1, D1, E1, F1, G1, H1, B2, G2}},
+    {kLine2, {A2, B2, C2, D2, E2, F2, G2, H2}},
+    {kLine3, {A3, B3, C3, D3, E3, F3, G3, H3}},
+    {kLine4, {A4, B4, C4, D4, E4, F4, G4, H4}},
+    {kEdgeAndXSquares, {A8, B8, C8, D8, E8, F8, G8, H8, B7, G7}},
+    {kLine2, {A7, B7, C7, D7, E7, F7, G7, H7}},
+    {kLine3, {A6, B6, C6, D6, E6, F6, G6, H6}},
+    {kLine4, {A5, B5, C5, D5, E5, F5, G5, H5}},
+    {kEdgeAndXSquares, {A1, A2, A3, A4, A5, A6, A7, A8, B2, B7}},
+    {kLine2, {B1, B2, B3, B4, B5, B6, B7, B8}},
+    {kLine3, {C1, C2, C3, C4, C5, C6, C7, C8}},
+    {kLine4, {D1, D2, D3, D4, D5, D6, D7, D8}},
+    {kEdgeAndXSquares, {H1, H2, H3, H4, H5, H6, H7, H8, G2, G7}},
+    {kLine2, {G1, G2, G3, G4, G5, G6, G7, G8}},
+    {kLine3, {F1, F2, F3, F4, F5, F6, F7, F8}},
+    {kLine4, {E1, E2, E3, E4, E5, E6, E7, E8}},
+    {kDiagonal8, {A1, B2, C3, D4, E5, F6, G7, H8}},
+    {kDiagonal7, {B1, C2, D3, E4, F5, G6, H7}},
+    {kDiagonal7, {A2, B3, C4, D5, E6, F7, G8}},
+    {kDiagonal6, {C1, D2, E3, F4, G5, H6}},
+    {kDiagonal6, {A3, B4, C5, D6, E7, F8}},
+    {kDiagonal5, {D1, E2, F3, G4, H5}},
+    {kDiagonal5, {A4, B5, C6, D7, E8}},
+    {kDiagonal4, {E1, F2, G3, H4}},
+    {kDiagonal4, {A5, B6, C7, D8}},
+    {kDiagonal8, {H1, G2, F3, E4, D5, C6, B7, A8}},
+    {kDiagonal7, {G1, F2, E3, D4, C5, B6, A7}},
+    {kDiagonal7, {H2, G3, F4, E5, D6, C7, B8}},
+    {kDiagonal6, {F1, E2, D3, C4, B5, A6}},
+    {kDiagonal6, {H3, G4, F5, E6, D7, C8}},
+    {kDiagonal5, {E1, D2, C3, B4, A5}},
+    {kDiagonal5, {H4, G5, F6, E7, D8}},
+    {kDiagonal4, {D1, C2, B3, A4}},
+    {kDiagonal4, {H5, G6, F7, E8}},
+    // clang-format on
+};
+
+// The placements' indices are computed side by side, one 16-bit lane each (an index is below
+// 3^10 = 59049): for each row of the board and each set of the row's squares, the digits 1 that
+// those squares put into every placement. A position's lanes are then the sum over its rows of the
+// side to move's entry and twice the other side's: sixteen look-ups of whole rows, where reading
+// the placements square by square would take more than four hundred steps.
+constexpr int kLanes = 48; // the placements, rounded up to whole 16-byte groups
+static_assert(kLanes >= kPlacementCount && kLanes % 8 == 0, "lanes");
+
+struct RowDigits {
+    alignas(64) std::uint16_t lanes[8][256][kLanes];
+    RowDigits() : lanes{} {
+        for (int k = 0; k < kPlacementCount; ++k) {
+            const PlacementSquares& placement = kPlacements[k];
+            for (int digit = 0, power = 1; digit < kPatterns[placement.kind].squares;
+                 ++digit, power *= 3) {
+                const int square = placement.squares[digit];
+                for (int bits = 0; bits < 256; ++bits)
+                    if (bits & (1 << ColumnOf(square)))
+                        lanes[RowOf(square)][bits][k] += static_cast<std::uint16_t>(power);
+            }
+        }
     }
-    return table;
-}
-constexpr std::array<std::uint16_t, 1024> kBinaryToTernary = MakeBinaryToTernary();
+};
+const RowDigits kRowDigits;
 
-// The index of up to 10 squares gathered into the low bits of the two sides' words.
-inline std::uint32_t Ternary(unsigned playerBits, unsigned opponentBits) {
-    return kBinaryToTernary[playerBits] + 2u * kBinaryToTernary[opponentBits];
+// Each placement's index within its pattern's table.
+inline void PlacementIndices(const Position& p, std::uint16_t (&lanes)[kLanes]) {
+    const std::uint16_t* player[8];
+    const std::uint16_t* opponent[8];
+    for (int row = 0; row < 8; ++row) {
+        player[row] = kRowDigits.lanes[row][(p.player >> (8 * row)) & 0xFF];
+        opponent[row] = kRowDigits.lanes[row][(p.opponent >> (8 * row)) & 0xFF];
+    }
+    for (int k = 0; k < kLanes; ++k) {
+        std::uint16_t ones = 0, twos = 0;
+        for (int row = 0; row < 8; ++row) {
+            ones = static_cast<std::uint16_t>(ones + player[row][k]);
+            twos = static_cast<std::uint16_t>(twos + opponent[row][k]);
+        }
+        lanes[k] = static_cast<std::uint16_t>(ones + 2 * twos);
+    }
 }
 
-// The squares of a diagonal: column - row = k above the main one, row - column = k below it.
-constexpr Bitboard DiagonalMask(int k, bool above) {
-    Bitboard mask = 0;
-    for (int i = 0; i + k < 8; ++i)
-        mask |= above ? SquareBit(SquareOf(i + k, i)) : SquareBit(SquareOf(i, i + k));
-    return mask;
+// Each placement's first entry in a stage's weights.
+struct PlacementOffsets {
+    std::uint32_t offset[kPlacementCount];
+    constexpr PlacementOffsets() : offset{} {
+        for (int k = 0; k < kPlacementCount; ++k)
+            offset[k] = static_cast<std::uint32_t>(kPatterns[kPlacements[k].kind].offset);
+    }
+};
+constexpr PlacementOffsets kPlacementOffsets;
+
+// The entries of the placements `first + k`, for each k, in one unrolled expression: each
+// placement's offset is then a constant in its address.
+template <std::size_t first, std::size_t... k>
+inline int SumOfEntries(const std::int16_t* stage, const std::uint16_t (&lanes)[kLanes],
+                        std::index_sequence<k...>) {
+    return (0 + ... + stage[kPlacementOffsets.offset[first + k] + lanes[first + k]]);
 }
-// The squares of a diagonal gathered into one byte, by column: no two share a column, so the
-// multiplication adds the rows without carries.
-inline unsigned GatherDiagonal(Bitboard b, Bitboard mask) {
-    return static_cast<unsigned>(((b & mask) * 0x0101010101010101ULL) >> 56);
+// All the placements' entries, in four sums side by side rather than one chain of additions.
+inline int SumOfEntries(const std::int16_t* stage, const std::uint16_t (&lanes)[kLanes]) {
+    constexpr std::size_t kQuarter = (kPlacementCount + 3) / 4;
+    return SumOfEntries<0>(stage, lanes, std::make_index_sequence<kQuarter>{}) +
+           SumOfEntries<kQuarter>(stage, lanes, std::make_index_sequence<kQuarter>{}) +
+           SumOfEntries<2 * kQuarter>(stage, lanes, std::make_index_sequence<kQuarter>{}) +
+           SumOfEntries<3 * kQuarter>(stage, lanes,
+                                      std::make_index_sequence<kPlacementCount - 3 * kQuarter>{});
+}
+
+inline int MobilityEntry(Bitboard moves) {
+    const int count = PopCount(moves);
+    return count < kMobilityEntries ? count : kMobilityEntries - 1;
 }
 
 Bitboard FlipVertical(Bitboard x) {
@@ -71,68 +183,6 @@ Bitboard Transpose(Bitboard x) {
     x ^= t ^ (t >> 14);
     t = 0x5500550055005500ULL & (x ^ (x << 7));
     return x ^ t ^ (t >> 7);
-}
-
-// One symmetric image of the position, read by rows; kReversed reads its rows bottom up (the
-// image flipped top to bottom) at no cost.
-template <bool kReversed> struct Image {
-    Bitboard player, opponent;
-    unsigned PlayerRow(int row) const {
-        return static_cast<unsigned>(player >> (8 * (kReversed ? 7 - row : row))) & 0xFF;
-    }
-    unsigned OpponentRow(int row) const {
-        return static_cast<unsigned>(opponent >> (8 * (kReversed ? 7 - row : row))) & 0xFF;
-    }
-    std::uint32_t Row(int row) const { return Ternary(PlayerRow(row), OpponentRow(row)); }
-};
-
-template <bool kReversed> std::uint32_t Corner2x5(const Image<kReversed>& image) {
-    const auto gather = [&](auto row) { return (row(0) & 0x1F) | (row(1) & 0x1F) << 5; };
-    return kPatterns[kCorner2x5].offset +
-           Ternary(gather([&](int r) { return image.PlayerRow(r); }),
-                   gather([&](int r) { return image.OpponentRow(r); }));
-}
-template <bool kReversed> std::uint32_t Corner3x3(const Image<kReversed>& image) {
-    const auto gather = [&](auto row) {
-        return (row(0) & 7) | (row(1) & 7) << 3 | (row(2) & 7) << 6;
-    };
-    return kPatterns[kCorner3x3].offset +
-           Ternary(gather([&](int r) { return image.PlayerRow(r); }),
-                   gather([&](int r) { return image.OpponentRow(r); }));
-}
-// The edge with its X-squares (b2 and g2 as the 9th and 10th digits), and lines 2 to 4 beside it.
-template <bool kReversed>
-std::uint32_t* EdgeAndLines(const Image<kReversed>& image, std::uint32_t* out) {
-    const unsigned player = image.PlayerRow(1), opponent = image.OpponentRow(1);
-    const auto withXSquares = [](unsigned edge, unsigned second) {
-        return edge | (second & 0x02) << 7 | (second & 0x40) << 3;
-    };
-    *out++ =
-        kPatterns[kEdgeAndXSquares].offset + Ternary(withXSquares(image.PlayerRow(0), player),
-                                                     withXSquares(image.OpponentRow(0), opponent));
-    *out++ = kPatterns[kLine2].offset + Ternary(player, opponent);
-    *out++ = kPatterns[kLine3].offset + image.Row(2);
-    *out++ = kPatterns[kLine4].offset + image.Row(3);
-    return out;
-}
-
-// The diagonals of one image: with those of its mirror image, all of them.
-std::uint32_t* Diagonals(Bitboard player, Bitboard opponent, std::uint32_t* out) {
-    static constexpr Bitboard kMainDiagonal = DiagonalMask(0, true);
-    static constexpr Bitboard kAbove[5] = {0, DiagonalMask(1, true), DiagonalMask(2, true),
-                                           DiagonalMask(3, true), DiagonalMask(4, true)};
-    static constexpr Bitboard kBelow[5] = {0, DiagonalMask(1, false), DiagonalMask(2, false),
-                                           DiagonalMask(3, false), DiagonalMask(4, false)};
-    *out++ = kPatterns[kDiagonal8].offset + Ternary(GatherDiagonal(player, kMainDiagonal),
-                                                    GatherDiagonal(opponent, kMainDiagonal));
-    for (int k = 1; k <= 4; ++k) {
-        const std::uint32_t offset = kPatterns[kDiagonal8 + k].offset;
-        *out++ = offset + Ternary(GatherDiagonal(player, kAbove[k]) >> k,
-                                  GatherDiagonal(opponent, kAbove[k]) >> k);
-        *out++ = offset +
-                 Ternary(GatherDiagonal(player, kBelow[k]), GatherDiagonal(opponent, kBelow[k]));
-    }
-    return out;
 }
 
 // The index's digits read in the order that the pattern's own symmetry gives them, or -1 if the
@@ -186,56 +236,45 @@ const std::vector<std::uint32_t>& CanonicalEntries() {
 }
 
 void FeatureIndices(const Position& p, std::uint32_t (&indices)[kFeatureCount]) {
-    const Bitboard mirroredPlayer = MirrorHorizontal(p.player);
-    const Bitboard mirroredOpponent = MirrorHorizontal(p.opponent);
-    const Bitboard transposedPlayer = Transpose(p.player);
-    const Bitboard transposedOpponent = Transpose(p.opponent);
-    const Bitboard turnedPlayer = MirrorHorizontal(transposedPlayer);
-    const Bitboard turnedOpponent = MirrorHorizontal(transposedOpponent);
-    // The eight images: the position, mirrored, transposed and both, each also upside down.
-    const Image<false> plain{p.player, p.opponent}, mirrored{mirroredPlayer, mirroredOpponent},
-        transposed{transposedPlayer, transposedOpponent}, turned{turnedPlayer, turnedOpponent};
-    const Image<true> flipped{p.player, p.opponent},
-        flippedMirrored{mirroredPlayer, mirroredOpponent},
-        flippedTransposed{transposedPlayer, transposedOpponent},
-        flippedTurned{turnedPlayer, turnedOpponent};
-    std::uint32_t* out = indices;
-    // Each corner's 2x5 region both ways, and each corner's 3x3 region.
-    *out++ = Corner2x5(plain);
-    *out++ = Corner2x5(flipped);
-    *out++ = Corner2x5(mirrored);
-    *out++ = Corner2x5(flippedMirrored);
-    *out++ = Corner2x5(transposed);
-    *out++ = Corner2x5(flippedTransposed);
-    *out++ = Corner2x5(turned);
-    *out++ = Corner2x5(flippedTurned);
-    *out++ = Corner3x3(plain);
-    *out++ = Corner3x3(flipped);
-    *out++ = Corner3x3(mirrored);
-    *out++ = Corner3x3(flippedMirrored);
-    // Edges and lines 2-4: the top rows of the images whose top row is one of the four edges.
-    out = EdgeAndLines(plain, out);
-    out = EdgeAndLines(flipped, out);
-    out = EdgeAndLines(transposed, out);
-    out = EdgeAndLines(flippedTransposed, out);
-    out = Diagonals(p.player, p.opponent, out);
-    out = Diagonals(mirroredPlayer, mirroredOpponent, out);
+    std::uint16_t lanes[kLanes];
+    PlacementIndices(p, lanes);
+    for (int k = 0; k < kPlacementCount; ++k)
+        indices[k] = kPlacementOffsets.offset[k] + lanes[k];
+    const BothMoves moves = LegalMovesOfBoth(p);
+    indices[kPlacementCount] = kMobilityOffset + MobilityEntry(moves.player);
+    indices[kPlacementCount + 1] = kOpponentMobilityOffset + MobilityEntry(moves.opponent);
+    indices[kPlacementCount + 2] = kEmptiesOffset + p.EmptyCount();
+}
+
+void PlainFeatureIndices(const Position& p, std::uint32_t (&indices)[kFeatureCount]) {
+    for (int k = 0; k < kPlacementCount; ++k) {
+        const PlacementSquares& placement = kPlacements[k];
+        std::uint32_t index = 0;
+        for (int digit = kPatterns[placement.kind].squares - 1; digit >= 0; --digit) {
+            const Bitboard square = SquareBit(placement.squares[digit]);
+            index = 3 * index + ((p.player & square) ? 1 : (p.opponent & square) ? 2 : 0);
+        }
+        indices[k] = kPatterns[placement.kind].offset + index;
+    }
     const int mobility = PopCount(LegalMoves(p.player, p.opponent));
     const int opponentMobility = PopCount(LegalMoves(p.opponent, p.player));
-    *out++ = kMobilityOffset + (mobility < kMobilityEntries ? mobility : kMobilityEntries - 1);
-    *out++ = kOpponentMobilityOffset +
-             (opponentMobility < kMobilityEntries ? opponentMobility : kMobilityEntries - 1);
-    *out++ = kEmptiesOffset + p.EmptyCount();
+    indices[kPlacementCount] = kMobilityOffset + std::min(mobility, kMobilityEntries - 1);
+    indices[kPlacementCount + 1] =
+        kOpponentMobilityOffset + std::min(opponentMobility, kMobilityEntries - 1);
+    indices[kPlacementCount + 2] = kEmptiesOffset + p.EmptyCount();
 }
 
 int EvaluateWith(const std::int16_t* weights, const Position& p) {
-    std::uint32_t indices[kFeatureCount];
-    FeatureIndices(p, indices);
+    std::uint16_t lanes[kLanes];
+    PlacementIndices(p, lanes);
+    const int empties = p.EmptyCount();
     const std::int16_t* stage =
-        weights + static_cast<std::size_t>(StageOf(p.EmptyCount())) * kStageWeights;
-    int score = 0;
-    for (std::uint32_t index : indices)
-        score += stage[index];
+        weights + static_cast<std::size_t>(StageOf(empties)) * kStageWeights;
+    const BothMoves moves = LegalMovesOfBoth(p);
+    int score = stage[kMobilityOffset + MobilityEntry(moves.player)] +
+                stage[kOpponentMobilityOffset + MobilityEntry(moves.opponent)] +
+                stage[kEmptiesOffset + empties];
+    score += SumOfEntries(stage, lanes);
     if (score >= kScoreMax)
         return kScoreMax - 1;
     if (score <= -kScoreMax)

@@ -65,6 +65,8 @@ inline int StageOf(int empties) {
 
 // The entries (offsets into one stage's weights) that position `p` uses.
 void FeatureIndices(const Position& p, std::uint32_t (&indices)[kFeatureCount]);
+// The same read square by square, digit after digit: the reference of the fast one.
+void PlainFeatureIndices(const Position& p, std::uint32_t (&indices)[kFeatureCount]);
 
 // For each entry of a stage's weights, the canonical entry it always equals (itself if canonical).
 const std::vector<std::uint32_t>& CanonicalEntries();

@@ -35,6 +35,12 @@ int LevelDepth(Level level) {
 
 } // namespace
 
+int SearchThreads(const PlayerSettings& settings) {
+    if (settings.threads > 0)
+        return settings.threads;
+    return settings.depth > 0 || settings.nodes > 0 ? 1 : MachineThreads();
+}
+
 bool ParseLevel(const std::string& text, Level& level) {
     const std::string name = Folded(text);
     for (Level candidate : {Level::Facil, Level::Medio, Level::Dificil, Level::Mestre})
@@ -104,6 +110,7 @@ int Player::MestreMove(const Position& p, const PlayerClock& clock) {
     SearchLimits limits;
     limits.depth = m_settings.depth;
     limits.nodes = m_settings.nodes;
+    limits.threads = SearchThreads(m_settings);
     // A search of so many plies reaches the end from as many empty squares: solving is the same
     // search, done by the solver.
     if (limits.depth > 0)

@@ -29,6 +29,9 @@ struct PlayerSettings {
     int depth = 0;
     std::uint64_t nodes = 0;
     int hashMegabytes = 32;
+    // Threads of Mestre's search; 0: the machine's cores (MachineThreads), or one under a depth or
+    // node limit, whose play then repeats.
+    int threads = 0;
 };
 
 // Level and strategy names as the game's menus have them, with or without the accents, in either
@@ -36,6 +39,8 @@ struct PlayerSettings {
 bool ParseLevel(const std::string& text, Level& level);
 bool ParseStrategy(const std::string& text, LevelStrategy& strategy);
 const char* LevelName(Level level);
+// The threads Mestre searches with under these settings.
+int SearchThreads(const PlayerSettings& settings);
 const char* StrategyName(LevelStrategy strategy);
 
 class Player {

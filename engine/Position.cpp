@@ -3,6 +3,11 @@
 
 #include <cctype>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VORELA_SSE2 1
+#endif
+
 namespace engine {
 namespace {
 
@@ -12,63 +17,21 @@ constexpr Bitboard kInnerColumns = 0x7E7E7E7E7E7E7E7EULL;
 
 // The moves along one line direction and its opposite, `shift` bits apart: runs of the other
 // side's discs (masked so that a run cannot wrap around an edge) that start next to one of the
-// mover's discs, stepped once more onto the square beyond.
+// mover's discs, stepped once more onto the square beyond. The runs grow by one square twice,
+// then by two squares twice (where two of the other side's discs lie in a row), which reaches
+// the longest run of six in four steps instead of six.
 inline Bitboard MovesAlong(Bitboard player, Bitboard mask, int shift) {
     Bitboard up = mask & (player << shift);
     Bitboard down = mask & (player >> shift);
-    for (int i = 0; i < 5; ++i) {
-        up |= mask & (up << shift);
-        down |= mask & (down >> shift);
-    }
+    up |= mask & (up << shift);
+    down |= mask & (down >> shift);
+    const Bitboard pairsUp = mask & (mask << shift);
+    const Bitboard pairsDown = mask & (mask >> shift);
+    up |= pairsUp & (up << (2 * shift));
+    down |= pairsDown & (down >> (2 * shift));
+    up |= pairsUp & (up << (2 * shift));
+    down |= pairsDown & (down >> (2 * shift));
     return (up << shift) | (down >> shift);
-}
-
-// The discs turned over along one direction from the move `bit`: the run of the other side's
-// discs next to it, if a disc of the mover closes it.
-template <int kShift> inline Bitboard FlipsUp(Bitboard bit, Bitboard player, Bitboard mask) {
-    Bitboard run = mask & (bit << kShift);
-    for (int i = 0; i < 5; ++i)
-        run |= mask & (run << kShift);
-    return ((run << kShift) & player) ? run : 0;
-}
-template <int kShift> inline Bitboard FlipsDown(Bitboard bit, Bitboard player, Bitboard mask) {
-    Bitboard run = mask & (bit >> kShift);
-    for (int i = 0; i < 5; ++i)
-        run |= mask & (run >> kShift);
-    return ((run >> kShift) & player) ? run : 0;
-}
-
-// The squares beyond each square along each of the eight directions: the first four run towards
-// higher square numbers (right, down-left, down, down-right), the last four towards lower ones.
-struct LineMasks {
-    Bitboard beyond[64][8];
-    constexpr LineMasks() : beyond{} {
-        constexpr int kSteps[8][2] = {{1, 0},  {-1, 1}, {0, 1},  {1, 1},
-                                      {-1, 0}, {1, -1}, {0, -1}, {-1, -1}};
-        for (int square = 0; square < 64; ++square)
-            for (int d = 0; d < 8; ++d) {
-                Bitboard line = 0;
-                int column = square % 8 + kSteps[d][0], row = square / 8 + kSteps[d][1];
-                while (column >= 0 && column < 8 && row >= 0 && row < 8) {
-                    line |= Bitboard{1} << (8 * row + column);
-                    column += kSteps[d][0];
-                    row += kSteps[d][1];
-                }
-                beyond[square][d] = line;
-            }
-    }
-};
-constexpr LineMasks kLines;
-
-// The highest square of a non-empty set.
-inline int LastSquare(Bitboard b) {
-#if defined(_MSC_VER) && !defined(__clang__)
-    unsigned long index;
-    _BitScanReverse64(&index, b);
-    return static_cast<int>(index);
-#else
-    return 63 - __builtin_clzll(b);
-#endif
 }
 
 int DiscCount(Bitboard b) {
@@ -115,31 +78,45 @@ Bitboard LegalMoves(Bitboard player, Bitboard opponent) {
     return moves & ~(player | opponent);
 }
 
-Bitboard Flips(Bitboard player, Bitboard opponent, int square) {
-    // Along each line from the square, the first square that is not the opponent's ends the run
-    // of the opponent's discs next to it; if the mover holds that square, the run turns over.
-    // Towards higher square numbers it is the lowest bit of the line's squares that are not the
-    // opponent's, towards lower ones the highest.
-    const Bitboard bit = SquareBit(square);
-    if ((player | opponent) & bit)
-        return 0;
-    const Bitboard* lines = kLines.beyond[square];
-    Bitboard flipped = 0;
-    for (int d = 0; d < 4; ++d) {
-        const Bitboard ends = lines[d] & ~opponent;
-        const Bitboard end = ends & (0 - ends);
-        if (end & player)
-            flipped |= (end - 1) & lines[d];
-    }
-    for (int d = 4; d < 8; ++d) {
-        const Bitboard ends = lines[d] & ~opponent;
-        if (!ends)
-            continue;
-        const Bitboard end = SquareBit(LastSquare(ends));
-        if (end & player)
-            flipped |= lines[d] & ~((end << 1) - 1);
-    }
-    return flipped;
+#if VORELA_SSE2
+namespace {
+// MovesAlong for two boards at once, one in each half of the register.
+inline __m128i MovesAlongBoth(__m128i player, __m128i mask, int shift) {
+    __m128i up = _mm_and_si128(mask, _mm_slli_epi64(player, shift));
+    __m128i down = _mm_and_si128(mask, _mm_srli_epi64(player, shift));
+    up = _mm_or_si128(up, _mm_and_si128(mask, _mm_slli_epi64(up, shift)));
+    down = _mm_or_si128(down, _mm_and_si128(mask, _mm_srli_epi64(down, shift)));
+    const __m128i pairsUp = _mm_and_si128(mask, _mm_slli_epi64(mask, shift));
+    const __m128i pairsDown = _mm_and_si128(mask, _mm_srli_epi64(mask, shift));
+    up = _mm_or_si128(up, _mm_and_si128(pairsUp, _mm_slli_epi64(up, 2 * shift)));
+    down = _mm_or_si128(down, _mm_and_si128(pairsDown, _mm_srli_epi64(down, 2 * shift)));
+    up = _mm_or_si128(up, _mm_and_si128(pairsUp, _mm_slli_epi64(up, 2 * shift)));
+    down = _mm_or_si128(down, _mm_and_si128(pairsDown, _mm_srli_epi64(down, 2 * shift)));
+    return _mm_or_si128(_mm_slli_epi64(up, shift), _mm_srli_epi64(down, shift));
+}
+} // namespace
+#endif
+
+BothMoves LegalMovesOfBoth(const Position& p) {
+#if VORELA_SSE2
+    // The side to move's discs against the other side's in the low half, the reverse in the high
+    // half: both sides' moves for the price of little more than one.
+    const __m128i player =
+        _mm_set_epi64x(static_cast<long long>(p.opponent), static_cast<long long>(p.player));
+    const __m128i opponent =
+        _mm_set_epi64x(static_cast<long long>(p.player), static_cast<long long>(p.opponent));
+    const __m128i inner =
+        _mm_and_si128(opponent, _mm_set1_epi64x(static_cast<long long>(kInnerColumns)));
+    const __m128i moves = _mm_or_si128(
+        _mm_or_si128(MovesAlongBoth(player, inner, 1), MovesAlongBoth(player, opponent, 8)),
+        _mm_or_si128(MovesAlongBoth(player, inner, 7), MovesAlongBoth(player, inner, 9)));
+    alignas(16) Bitboard both[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(both), moves);
+    const Bitboard empty = p.Empty();
+    return BothMoves{both[0] & empty, both[1] & empty};
+#else
+    return BothMoves{LegalMoves(p.player, p.opponent), LegalMoves(p.opponent, p.player)};
+#endif
 }
 
 int FinalScore(const Position& p) {

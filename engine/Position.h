@@ -36,8 +36,63 @@ inline Bitboard LegalMoves(const Position& p) {
     return LegalMoves(p.player, p.opponent);
 }
 
-// The discs that a move on the empty `square` turns over; 0 if the move is illegal.
-Bitboard Flips(Bitboard player, Bitboard opponent, int square);
+// The moves of both sides: the side to move's and the other side's, were it to move.
+struct BothMoves {
+    Bitboard player;
+    Bitboard opponent;
+};
+BothMoves LegalMovesOfBoth(const Position& p);
+
+// The squares beyond each square along each of the eight directions: the first four run towards
+// higher square numbers (right, down-left, down, down-right), the last four towards lower ones.
+struct LineMasks {
+    Bitboard beyond[64][8];
+    constexpr LineMasks() : beyond{} {
+        constexpr int kSteps[8][2] = {{1, 0},  {-1, 1}, {0, 1},  {1, 1},
+                                      {-1, 0}, {1, -1}, {0, -1}, {-1, -1}};
+        for (int square = 0; square < 64; ++square)
+            for (int d = 0; d < 8; ++d) {
+                Bitboard line = 0;
+                int column = square % 8 + kSteps[d][0], row = square / 8 + kSteps[d][1];
+                while (column >= 0 && column < 8 && row >= 0 && row < 8) {
+                    line |= Bitboard{1} << (8 * row + column);
+                    column += kSteps[d][0];
+                    row += kSteps[d][1];
+                }
+                beyond[square][d] = line;
+            }
+    }
+};
+inline constexpr LineMasks kLineMasks{};
+
+// The discs that a move on the empty `square` turns over; 0 if the move is illegal. In the header,
+// so that the solver's last plies, which call it most, have it inline.
+inline Bitboard Flips(Bitboard player, Bitboard opponent, int square) {
+    // Along each line from the square, the first square that is not the opponent's ends the run
+    // of the opponent's discs next to it; if the mover holds that square, the run turns over.
+    // Towards higher square numbers it is the lowest bit of the line's squares that are not the
+    // opponent's, towards lower ones the highest.
+    const Bitboard bit = SquareBit(square);
+    if ((player | opponent) & bit)
+        return 0;
+    const Bitboard* lines = kLineMasks.beyond[square];
+    Bitboard flipped = 0;
+    for (int d = 0; d < 4; ++d) {
+        const Bitboard ends = lines[d] & ~opponent;
+        const Bitboard end = ends & (0 - ends);
+        if (end & player)
+            flipped |= (end - 1) & lines[d];
+    }
+    for (int d = 4; d < 8; ++d) {
+        const Bitboard ends = lines[d] & ~opponent;
+        if (!ends)
+            continue;
+        const Bitboard end = SquareBit(LastSquare(ends));
+        if (end & player)
+            flipped |= lines[d] & ~((end << 1) - 1);
+    }
+    return flipped;
+}
 
 // The position after the side to move plays the legal `square`, with the other side to move.
 inline Position PlayMove(const Position& p, int square, Bitboard flips) {

@@ -1,27 +1,41 @@
 // The engine's midgame search.
 //
-// Iterative deepening: depth 1, 2, 3, ... each a principal-variation search (the first move with
-// the full window, the others with a null window and searched again only when they beat alpha),
-// over a transposition table that keeps each position's bounds and best move from one iteration
-// to the next, so that every iteration starts with the best line of the one before. Moves are
-// ordered by the table's move first, then, high in the tree, by a shallow search of each, and
-// near the leaves by the evaluation and the opponent's number of replies (fewer first).
+// Iterative deepening: depth 1, 2, 3, ... each a principal-variation search with multi-ProbCut
+// (TreeSearch.h) over a transposition table that keeps each position's bounds and best move from
+// one iteration to the next, so that every iteration starts with the best line of the one before.
 //
-// Budgets: the caller's stop, a node count and a deadline, all checked every kPollInterval nodes;
-// a search that stops keeps the best move of its last finished iteration (or of the unfinished
-// one, if it had already changed its mind for a move searched in full). A depth or node budget
-// alone makes the search deterministic. When to start another iteration and when to hand over to
-// the exact solver (Endgame.h) is the time policy's (MoveTime.h); the solver shares the table.
+// Budgets: the caller's stop, a node count and a deadline, all checked every
+// TreeSearch::kPollInterval nodes; a search that stops keeps the best move of its last finished
+// iteration (or of the unfinished one, if it had already changed its mind for a move searched in
+// full). A depth or node budget alone makes the search deterministic. When to start another
+// iteration and when to hand over to the exact solver (Endgame.h) is the time policy's
+// (MoveTime.h); the solver shares the table.
+//
+// Several threads: a shared-table search ("lazy SMP"). Every helper thread runs iterative
+// deepening of its own on the same root, one ply deeper than the main thread's iteration (the
+// odd helpers) or at the same depth (the even ones), over the one lockless table; they share
+// nothing else but the budget and the deepest iteration any of them has finished. What one
+// thread stores, the others find: the main thread's next iteration starts from the bounds and
+// moves a helper left, and when a helper finishes an iteration deeper than the main thread's,
+// the main thread takes its move and goes on from there. Chosen over splitting the tree (young
+// brothers wait) because it needs no synchronisation inside the search, keeps one thread's search
+// exactly as it is (the tests and the fingerprint rely on it), and on two cores, where a split
+// point would wait on every other node, the shared table gives most of what the second core can.
 #include "Search.h"
 
 #include "Endgame.h"
 #include "Evaluation.h"
 #include "MoveTime.h"
+#include "ProbCut.h"
 #include "TranspositionTable.h"
+#include "TreeSearch.h"
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -29,15 +43,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kInfinity = kScoreMax + 1;
-constexpr std::uint64_t kPollInterval = 1024;
 constexpr int kMaxDepth = 60;
-
-struct MoveChoice {
-    int square;
-    Bitboard flips;
-    int order; // higher first
-};
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -50,201 +56,42 @@ struct Searcher::Impl {
 
     TranspositionTable table;
 
-    // The search under way.
-    const std::atomic<bool>* stop = nullptr;
-    std::uint64_t nodes = 0;
-    std::uint64_t nodeLimit = 0;
-    bool hasDeadline = false;
-    Clock::time_point deadline;
-    bool aborted = false;
-
-    bool suspended = false; // the budget is not checked (the first iteration)
-
-    void Begin(const SearchLimits& limits, Clock::time_point start) {
-        stop = limits.stop;
-        nodes = 0;
-        nodeLimit = limits.nodes;
-        hasDeadline = limits.seconds > 0;
-        deadline = start + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(limits.seconds));
-        aborted = false;
-        table.NewSearch();
-    }
-
-    // The stop, the nodes or the deadline, whichever comes first, asked with `extraNodes` more
-    // visited than the search's own count (the solver's).
-    bool BudgetSpent(std::uint64_t extraNodes = 0) const {
-        return (stop && stop->load(std::memory_order_relaxed)) ||
-               (nodeLimit && nodes + extraNodes >= nodeLimit) ||
-               (hasDeadline && Clock::now() >= deadline);
-    }
-
-    BudgetLeft Left() const {
+    // What is left of the budget (nodes as far as the threads have told them).
+    static BudgetLeft Left(const TreeSearch::Budget& budget) {
         constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+        const std::uint64_t spent = budget.nodes.load();
         return BudgetLeft{
-            nodeLimit ? static_cast<double>(nodes < nodeLimit ? nodeLimit - nodes : 0) : kUnlimited,
-            hasDeadline
-                ? std::max(0.0, std::chrono::duration<double>(deadline - Clock::now()).count())
+            budget.nodeLimit
+                ? static_cast<double>(spent < budget.nodeLimit ? budget.nodeLimit - spent : 0)
+                : kUnlimited,
+            budget.hasDeadline
+                ? std::max(0.0,
+                           std::chrono::duration<double>(budget.deadline - Clock::now()).count())
                 : kUnlimited};
     }
 
-    bool OutOfBudget() {
-        if (!suspended && BudgetSpent())
-            aborted = true;
-        return aborted;
+    // The deepest iteration any thread of the search under way has finished: its depth, move
+    // and score.
+    std::mutex deepestLock;
+    int deepestDepth = 0, deepestSquare = kNoSquare, deepestValue = 0;
+
+    void OfferIteration(int depth, int square, int value) {
+        std::lock_guard<std::mutex> guard(deepestLock);
+        if (depth > deepestDepth) {
+            deepestDepth = depth;
+            deepestSquare = square;
+            deepestValue = value;
+        }
     }
-
-    bool Poll() {
-        ++nodes;
-        if (nodes % kPollInterval == 0)
-            OutOfBudget();
-        return aborted;
-    }
-
-    // The moves of the side to move, best guesses first.
-    int OrderMoves(const Position& p, Bitboard moves, int depth, int tableMove, MoveChoice* list) {
-        int count = 0;
-        while (moves) {
-            const int square = PopSquare(moves);
-            const Bitboard flips = Flips(p.player, p.opponent, square);
-            const Position next = PlayMove(p, square, flips);
-            int order;
-            if (square == tableMove) {
-                order = 4 * kInfinity;
-            } else if (depth >= 5) {
-                // A shallow search of the move; its table entries also help the deep search.
-                order = -Negamax(next, depth >= 8 ? 3 : 1, -kInfinity, kInfinity, false);
-            } else if (depth >= 3) {
-                order = -Evaluate(next) - kScorePerDisc * PopCount(LegalMoves(next));
-            } else {
-                order = -Evaluate(next);
-            }
-            // Insertion keeps equal moves in square order, so the order is the same everywhere.
-            int i = count++;
-            for (; i > 0 && list[i - 1].order < order; --i)
-                list[i] = list[i - 1];
-            list[i] = MoveChoice{square, flips, order};
-        }
-        return count;
-    }
-
-    // A position at the end of a line: its evaluation, or its exact score on a full board.
-    static int Leaf(const Position& p) {
-        if (!p.Empty())
-            return p.DiscDifference() * kScorePerDisc;
-        return Evaluate(p);
-    }
-
-    int Negamax(const Position& p, int depth, int alpha, int beta, bool passed) {
-        if (Poll())
-            return 0;
-        if (depth <= 0)
-            return Leaf(p);
-        Bitboard moves = LegalMoves(p);
-        if (!moves) {
-            if (passed)
-                return -FinalScore(PassMove(p)) * kScorePerDisc;
-            return -Negamax(PassMove(p), depth, -beta, -alpha, true);
-        }
-        // One ply above the leaves the children are only evaluated: no ordering, no table.
-        if (depth == 1) {
-            int best = -kInfinity;
-            while (moves) {
-                const int square = PopSquare(moves);
-                if (Poll())
-                    return 0;
-                const int value = -Leaf(PlayMove(p, square));
-                if (value > best) {
-                    best = value;
-                    if (value >= beta)
-                        break;
-                }
-            }
-            return best;
-        }
-
-        // Searched as deep as it has empty squares, a position's bounds are exact: the solver's
-        // entries count as deep as that.
-        const int tableDepth = std::min(depth, p.EmptyCount());
-        int tableMove = kNoSquare;
-        if (const TableEntry* entry = table.Find(p.player, p.opponent)) {
-            tableMove = entry->move;
-            if (entry->depth >= tableDepth) {
-                if (entry->lower >= beta)
-                    return entry->lower;
-                if (entry->upper <= alpha)
-                    return entry->upper;
-                if (entry->lower == entry->upper)
-                    return entry->lower;
-            }
-        }
-
-        MoveChoice list[kMaxMoves];
-        const int count = OrderMoves(p, moves, depth, tableMove, list);
-        const int low = alpha;
-        int best = -kInfinity;
-        int bestSquare = list[0].square;
-        for (int i = 0; i < count; ++i) {
-            const MoveChoice& move = list[i];
-            const Position next = PlayMove(p, move.square, move.flips);
-            int value;
-            if (i == 0) {
-                value = -Negamax(next, depth - 1, -beta, -alpha, false);
-            } else {
-                value = -Negamax(next, depth - 1, -alpha - 1, -alpha, false);
-                if (value > alpha && value < beta && !aborted)
-                    value = -Negamax(next, depth - 1, -beta, -value, false);
-            }
-            if (aborted)
-                return 0;
-            if (value > best) {
-                best = value;
-                bestSquare = move.square;
-                if (value >= beta)
-                    break;
-                if (value > alpha)
-                    alpha = value;
-            }
-        }
-        table.Store(p.player, p.opponent, tableDepth, best > low ? best : -kInfinity,
-                    best < beta ? best : kInfinity, bestSquare);
-        return best;
-    }
-
-    // One iteration at the root: the best move and its value, or false if the budget ran out
-    // before the first move was searched in full. `bestSquare` is searched first.
-    bool SearchRoot(const Position& p, int depth, int& bestSquare, int& bestValue,
-                    bool mustFinish) {
-        suspended = mustFinish;
-        MoveChoice list[kMaxMoves];
-        const int count = OrderMoves(p, LegalMoves(p), depth, bestSquare, list);
-        int alpha = -kInfinity;
-        bool searchedOne = false;
-        for (int i = 0; i < count; ++i) {
-            const MoveChoice& move = list[i];
-            const Position next = PlayMove(p, move.square, move.flips);
-            int value;
-            if (i == 0) {
-                value = -Negamax(next, depth - 1, -kInfinity, kInfinity, false);
-            } else {
-                value = -Negamax(next, depth - 1, -alpha - 1, -alpha, false);
-                if (value > alpha && !aborted)
-                    value = -Negamax(next, depth - 1, -kInfinity, -value, false);
-            }
-            if (aborted)
-                break;
-            if (!searchedOne || value > alpha) {
-                alpha = value;
-                bestSquare = move.square;
-                bestValue = value;
-            }
-            searchedOne = true;
-        }
-        suspended = false;
-        if (searchedOne && !aborted)
-            table.Store(p.player, p.opponent, std::min(depth, p.EmptyCount()), bestValue, bestValue,
-                        bestSquare);
-        return searchedOne;
+    // Whether one deeper than `depth` was finished; if so, its depth, move and score.
+    bool DeeperIteration(int& depth, int& square, int& value) {
+        std::lock_guard<std::mutex> guard(deepestLock);
+        if (deepestDepth <= depth)
+            return false;
+        depth = deepestDepth;
+        square = deepestSquare;
+        value = deepestValue;
+        return true;
     }
 
     std::vector<int> PrincipalVariation(Position p, int first, int length) const {
@@ -261,12 +108,16 @@ struct Searcher::Impl {
                 line.push_back(kPassMove);
                 p = PassMove(p);
             }
-            const TableEntry* entry = table.Find(p.player, p.opponent);
+            const std::optional<TableEntry> entry = table.Find(p.player, p.opponent);
             move = entry ? entry->move : kNoSquare;
         }
         return line;
     }
 };
+
+int MachineThreads() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 Searcher::Searcher(int hashMegabytes) : m_impl(new Impl(hashMegabytes)) {}
 Searcher::~Searcher() = default;
@@ -278,11 +129,29 @@ void Searcher::Clear() {
 SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
     Impl& s = *m_impl;
     const Clock::time_point start = Clock::now();
-    s.Begin(limits, start);
+    TreeSearch::Budget budget;
+    budget.callerStop = limits.stop;
+    budget.nodeLimit = limits.nodes;
+    budget.hasDeadline = limits.seconds > 0;
+    budget.deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(limits.seconds));
+    s.table.NewSearch();
+    const ProbCut* probCut = limits.probCutSigmas > 0 ? &ProbCut::BuiltIn() : nullptr;
+    TreeSearch search(s.table, budget, probCut, limits.probCutSigmas);
 
     SearchResult result;
+    std::vector<std::thread> helpers;
+    std::atomic<bool> helpersHalt{false};
+    auto stopHelpers = [&] {
+        helpersHalt = true;
+        for (std::thread& helper : helpers)
+            helper.join();
+        helpers.clear();
+    };
     auto finish = [&]() -> SearchResult {
-        result.nodes = s.nodes;
+        stopHelpers();
+        search.TellNodes();
+        result.nodes = budget.nodes.load();
         result.seconds = SecondsSince(start);
         return result;
     };
@@ -303,28 +172,65 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
     const bool solvable = limits.solveEmpties > 0 && empties <= limits.solveEmpties;
     const int maxDepth = std::min(limits.depth > 0 ? limits.depth : kMaxDepth, empties);
     const int depthBeforeSolving = std::min(kDepthBeforeSolving, maxDepth);
+
+    // The helper threads, each with a search of its own over the shared table and budget.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> busy;
+    if (limits.threads > 1) {
+        busy = std::make_unique<std::atomic<std::uint64_t>[]>(TreeSearch::kBusySlots);
+        budget.busy = busy.get();
+    }
+    s.deepestDepth = 0;
+    std::atomic<int> mainDepth{1}; // the main thread's iteration under way
+    for (int helper = 1; helper < limits.threads; ++helper)
+        helpers.emplace_back([&, helper] {
+            TreeSearch own(s.table, budget, probCut, limits.probCutSigmas);
+            own.HaltWhen(&helpersHalt);
+            int square = kNoSquare, value = 0;
+            // At the deepest iteration allowed, all threads search it together.
+            for (int depth = 1; depth <= maxDepth; ++depth) {
+                depth = std::max(depth, std::min(maxDepth, mainDepth.load() + helper % 2));
+                if (own.OutOfBudget() || !own.SearchRoot(p, depth, square, value, false) ||
+                    own.Aborted())
+                    break;
+                s.OfferIteration(depth, square, value);
+            }
+            own.TellNodes();
+        });
+
     int bestSquare = kNoSquare, bestValue = 0;
     for (int depth = 1; depth <= maxDepth; ++depth) {
+        mainDepth = depth;
         // The first iteration always finishes (a few dozen nodes), so there is always a move.
         const bool mustFinish = depth == 1;
         int square = bestSquare, value = bestValue;
-        const bool finished = s.SearchRoot(p, depth, square, value, mustFinish) && !s.aborted;
+        const bool finished =
+            search.SearchRoot(p, depth, square, value, mustFinish) && !search.Aborted();
         if (square != kNoSquare && (finished || square != bestSquare || bestSquare == kNoSquare)) {
             bestSquare = square;
             bestValue = value;
         }
         if (!finished)
             break;
+        // A helper that went deeper gives its move, and the next iteration goes deeper still.
+        s.DeeperIteration(depth, bestSquare, bestValue);
         result.depth = depth;
         // As deep as the position has empty squares, the search has seen every line to its end.
         result.exact = depth == empties;
-        if (result.exact || s.OutOfBudget())
+        if (result.exact || search.OutOfBudget())
             break;
-        if (solvable && depth >= depthBeforeSolving && WinLossDrawFits(empties, s.Left()))
+        if (solvable && depth >= depthBeforeSolving && WinLossDrawFits(empties, s.Left(budget)))
             break; // a solve below is worth more than another iteration
-        if (s.hasDeadline && !StartNextIteration(SecondsSince(start), limits.seconds))
+        if (budget.hasDeadline && !StartNextIteration(SecondsSince(start), limits.seconds))
             break;
     }
+    stopHelpers();
+    // A helper may have finished a deeper iteration while the main one was cut short.
+    int deepestDepth = result.depth;
+    if (s.DeeperIteration(deepestDepth, bestSquare, bestValue)) {
+        result.depth = deepestDepth;
+        result.exact = deepestDepth == empties;
+    }
+    search.TellNodes();
     result.move = bestSquare;
     result.score = bestValue;
     result.principalVariation = s.PrincipalVariation(p, bestSquare, result.depth);
@@ -332,13 +238,17 @@ SearchResult Searcher::Think(const Position& p, const SearchLimits& limits) {
     // The exact score where it should fit, else whether the position is won, lost or drawn. A
     // solve that runs out leaves the midgame's move in place; so does a proven loss, where the
     // midgame's move keeps the most chances.
-    if (solvable && !result.exact && !s.aborted && WinLossDrawFits(empties, s.Left())) {
+    if (solvable && !result.exact && !search.Aborted() &&
+        WinLossDrawFits(empties, s.Left(budget))) {
         SolveOptions options;
         options.table = &s.table;
-        options.shouldStop = [&s](std::uint64_t solverNodes) { return s.BudgetSpent(solverNodes); };
-        options.winLossDraw = !SolveFits(empties, s.Left());
+        options.shouldStop = [&budget](std::uint64_t solverNodes) {
+            return budget.Spent(solverNodes);
+        };
+        options.winLossDraw = !SolveFits(empties, s.Left(budget));
+        options.threads = limits.threads;
         const SolveResult solved = Solve(p, options);
-        s.nodes += solved.nodes;
+        budget.nodes += solved.nodes;
         if (solved.completed && !solved.winLossDraw) {
             result.move = solved.move;
             result.score = solved.score * kScorePerDisc;

@@ -12,6 +12,11 @@
 
 namespace engine {
 
+// Multi-ProbCut's margin in play, in standard errors of the prediction. At 1,000,000 nodes a
+// move, against the full-width search, 400 games: 1.0 scored 68.6 % +- 4.5 %, 1.5 65.2 % +- 4.6 %;
+// 0.7 against 1.0 48.2 % +- 4.9 %, 1.0 against 1.5 52 % +- 6.8 %: flat between 0.7 and 1.5.
+constexpr double kProbCutSigmas = 1.0;
+
 struct SearchLimits {
     int depth = 0;           // deepest iteration; 0: no limit but the others
     std::uint64_t nodes = 0; // stop after about this many nodes; 0: no limit
@@ -22,7 +27,17 @@ struct SearchLimits {
     // The caller's stop: polled, never cleared by the search. Raised before, during or after the
     // start of Think, it makes Think return as soon as it can with its best move yet.
     const std::atomic<bool>* stop = nullptr;
+    // Threads searching at once over the shared table. One, the default, keeps the search's
+    // result a function of the position and the limits; more search deeper in the same time.
+    int threads = 1;
+    // Multi-ProbCut's margin (TreeSearch.h): a node is cut by a shallow search when the deep one
+    // is predicted beyond the window by this many standard errors; 0: no selective cuts, every
+    // line searched to the full depth.
+    double probCutSigmas = kProbCutSigmas;
 };
+
+// The threads the machine can run at once (its cores, counting hyper-threads), at least 1.
+int MachineThreads();
 
 struct SearchResult {
     int move = kNoSquare;    // best move; kPassMove if the side to move must pass; kNoSquare if

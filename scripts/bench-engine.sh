@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the engine's benchmark and prints its tables, ready for the README: perft from the start,
 # the fixed-depth search of the midgame positions with its node-count fingerprint, and the exact
-# solves of the endgame positions, each time the median of a few runs.
-#   scripts/bench-engine.sh [--runs R] [--depth D] [--max-empties E] [--endgame FILE] [BENCHMARK...]
-# BENCHMARK: perft, search, endgame (default: all three). --depth: the search's depth (default the
-# benchmark's); --max-empties: the largest endgame solved (default 22); --endgame: the endgame
-# positions (default bench/endgame-ffo.txt, the published set; bench/endgame-positions.txt is ours).
+# solves of the endgame positions, each time the median of a few runs; on request, what a solve
+# costs by its number of empty squares (the time policy's constants).
+#   scripts/bench-engine.sh [--runs R] [--depth D] [--max-empties E] [--endgame FILE] [--threads T]
+#                           [BENCHMARK...]
+# BENCHMARK: perft, search, endgame (default: these three), solvecost. --depth: the search's depth
+# (default the benchmark's); --max-empties: the largest endgame solved (default 22); --endgame: the
+# endgame positions (default bench/endgame-ffo.txt, the published set; bench/endgame-positions.txt
+# is ours); --threads: the solver's threads in endgame and solvecost (default 1).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -14,6 +17,7 @@ runs=3
 depth=()
 max_empties=22
 endgame=bench/endgame-ffo.txt
+threads=1
 benchmarks=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -21,7 +25,8 @@ while [ $# -gt 0 ]; do
     --depth) depth=(--depth "$2"); shift 2 ;;
     --max-empties) max_empties="$2"; shift 2 ;;
     --endgame) endgame="$2"; shift 2 ;;
-    perft | search | endgame) benchmarks+=("$1"); shift ;;
+    --threads) threads="$2"; shift 2 ;;
+    perft | search | endgame | solvecost) benchmarks+=("$1"); shift ;;
     *) echo "bench-engine: unknown argument '$1'" >&2; exit 2 ;;
     esac
 done
@@ -52,8 +57,13 @@ for benchmark in "${benchmarks[@]}"; do
     endgame)
         echo "### Exact solves, $endgame, up to $max_empties empty squares"
         echo
-        "$bench" endgame --runs "$runs" --positions "$endgame" --max-empties "$max_empties" ||
-            status=1
+        "$bench" endgame --runs "$runs" --positions "$endgame" --max-empties "$max_empties" \
+            --threads "$threads" || status=1
+        ;;
+    solvecost)
+        echo "### What an exact solve costs, random positions from the start"
+        echo
+        "$bench" solvecost --threads "$threads" || status=1
         ;;
     esac
 done

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The published endgame positions solved by today's engine and by the engine of an earlier commit,
-# side by side in one run: each position by the old program, then by the new, time and nodes of
-# both, and every score checked against the published one. The old engine is built from its commit
-# in a temporary git worktree (kept in build/versus-<commit> for the next run).
-#   scripts/bench-versus.sh [--base COMMIT] [--from N] [--to M] [--time SECONDS]
+# side by side in one run: each position by the old program, then by the new one with each number
+# of threads asked for, time and nodes of each, every score checked against the published one. The
+# old engine is built from its commit's files (git archive, into build/versus-<commit>, kept for
+# the next run).
+#   scripts/bench-versus.sh [--base COMMIT] [--from N] [--to M] [--threads "1 2"]
+#                           [--time SECONDS] [--old-time SECONDS] [--cores LIST] [--lock FILE]
 # --base: the earlier commit (default cd55264, where this line of work started); --from/--to: the
-# positions' numbers (default 40 to 49); --time: each solve's limit in the new engine (default 600).
-# Prints a Markdown table; the exit status is 1 if a score is wrong or a solve unfinished.
+# positions' numbers (default 40 to 49); --threads: the new engine's thread counts (default "1 2");
+# --time: each of the new engine's solves' limit (default 600); --old-time: the old engine's
+# (default 600; it has no limit of its own, so it is stopped from outside and reported "not solved
+# in N s"); --cores: the cores every solve is pinned to (taskset); --lock: a file every solve
+# holds (flock) while it runs, so that the timings of a shared machine do not overlap.
+# Prints a Markdown table; the exit status is 1 if a score is wrong or a new solve unfinished.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -14,13 +20,21 @@ cd "$root"
 base=cd55264
 from=40
 to=49
+threads="1 2"
 seconds=600
+old_seconds=600
+cores=
+lock=
 while [ $# -gt 0 ]; do
     case "$1" in
     --base) base="$2"; shift 2 ;;
     --from) from="$2"; shift 2 ;;
     --to) to="$2"; shift 2 ;;
+    --threads) threads="$2"; shift 2 ;;
     --time) seconds="$2"; shift 2 ;;
+    --old-time) old_seconds="$2"; shift 2 ;;
+    --cores) cores="$2"; shift 2 ;;
+    --lock) lock="$2"; shift 2 ;;
     *) echo "bench-versus: unknown argument '$1'" >&2; exit 2 ;;
     esac
 done
@@ -35,10 +49,10 @@ build_engine() {
 
 old_build="$root/build/versus-$base"
 if [ ! -x "$old_build/engine/tools/vorela-engine" ]; then
-    tree="$(mktemp -d)/vorela-$base"
-    git worktree add --detach "$tree" "$base" >/dev/null 2>&1
-    trap 'git -C "$root" worktree remove --force "$tree"' EXIT
-    echo "building the engine of $base in $tree" >&2
+    tree="$(mktemp -d)"
+    trap 'rm -rf "$tree"' EXIT
+    echo "building the engine of $base" >&2
+    git archive "$base" | tar -x -C "$tree"
     rm -rf "$old_build"
     build_engine "$tree" "$old_build"
 fi
@@ -47,35 +61,64 @@ build_engine "$root" "$root/build/native"
 old="$old_build/engine/tools/vorela-engine"
 new="$root/build/native/engine/tools/vorela-engine"
 
+# One solve of one position line by a program stopped after `limit` seconds: prints "<move>
+# <score> <nodes> <seconds>", or nothing if it did not finish. Pinned and locked as asked.
+solve() {
+    local line="$1" limit="$2"
+    shift 2
+    local run=(timeout "$limit" "$@" --solve)
+    [ -n "$cores" ] && run=(taskset -c "$cores" "${run[@]}")
+    [ -n "$lock" ] && run=(flock "$lock" "${run[@]}")
+    printf '%s\n' "$line" | "${run[@]}" 2>/dev/null | grep -v '^unsolved' || true
+}
+
 echo "Commit $(git rev-parse --short HEAD) against $base, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores:" \
-    "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), load $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)${cores:+, pinned to cores $cores}," \
+    "load $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 echo
-echo "| # | empties | score | $base s | $base nodes | new s | new nodes | time ratio | nodes ratio |"
-echo "|---|---|---|---|---|---|---|---|---|"
+header="| # | empties | score | $base s | $base nodes |"
+rule="|---:|---:|---:|---:|---:|"
+for t in $threads; do
+    header="$header $t thr. s | $t thr. nodes |"
+    rule="$rule---:|---:|"
+done
+echo "$header $base s / new s |"
+echo "$rule---:|"
 status=0
-total_old=0
-total_new=0
 while read -r board side score rest; do
     number="$(sed -n 's/.*# \([0-9]*\),.*/\1/p' <<<"$rest")"
     [ -n "$number" ] && [ "$number" -ge "$from" ] && [ "$number" -le "$to" ] || continue
     line="$board $side"
     empties="$(tr -cd '-' <<<"$board" | wc -c)"
-    read -r _ old_score old_nodes old_seconds < <(printf '%s\n' "$line" | "$old" --solve || true)
-    read -r _ new_score new_nodes new_seconds < <(printf '%s\n' "$line" | "$new" --solve --time "$seconds" || true)
     want="${score#+}"
-    for got in "$old_score" "$new_score"; do
-        if [ "$got" != "$want" ]; then
-            echo "position $number: score '$got', published $want" >&2
+    # The old engine has no limit of its own: timeout stops it.
+    read -r _ old_score old_nodes old_time < <(solve "$line" "$old_seconds" "$old"; echo)
+    if [ -z "${old_score:-}" ]; then
+        row="| $number | $empties | $score | not solved in $old_seconds s | - |"
+        old_time=
+    else
+        [ "$old_score" = "$want" ] || { echo "position $number: $base scored $old_score, published $want" >&2; status=1; }
+        row="$(printf '| %s | %s | %s | %.2f | %s |' "$number" "$empties" "$score" "$old_time" "$old_nodes")"
+    fi
+    best_new=
+    for t in $threads; do
+        read -r _ new_score new_nodes new_time < <(solve "$line" "$((seconds + 30))" "$new" --threads "$t" --time "$seconds"; echo)
+        if [ -z "${new_score:-}" ]; then
+            row="$row not solved in $seconds s | - |"
             status=1
+            continue
         fi
+        [ "$new_score" = "$want" ] || { echo "position $number, $t threads: scored $new_score, published $want" >&2; status=1; }
+        row="$row $(printf '%.2f | %s |' "$new_time" "$new_nodes")"
+        best_new="$new_time"
     done
-    total_old="$(awk -v a="$total_old" -v b="$old_seconds" 'BEGIN { print a + b }')"
-    total_new="$(awk -v a="$total_new" -v b="$new_seconds" 'BEGIN { print a + b }')"
-    awk -v n="$number" -v e="$empties" -v s="$score" -v os="$old_seconds" -v on="$old_nodes" \
-        -v ns="$new_seconds" -v nn="$new_nodes" 'BEGIN {
-        printf "| %s | %s | %s | %.2f | %d | %.2f | %d | %.2f | %.2f |\n",
-            n, e, s, os, on, ns, nn, (ns > 0 ? os / ns : 0), (nn > 0 ? on / nn : 0) }'
+    if [ -n "$old_time" ] && [ -n "$best_new" ]; then
+        row="$row $(awk -v o="$old_time" -v n="$best_new" 'BEGIN { printf "%.1f", (n > 0 ? o / n : 0) }') |"
+    else
+        row="$row - |"
+    fi
+    echo "$row"
 done < <(grep -v '^#' bench/endgame-ffo.txt)
-awk -v o="$total_old" -v n="$total_new" 'BEGIN {
-    printf "\nTogether: %.1f s (%s), %.1f s (new), %.2f times as fast\n", o, "'"$base"'", n, (n > 0 ? o / n : 0) }'
+echo
+echo "Load $(cut -d' ' -f1-3 /proc/loadavg) at the end. The last column compares the old engine with the new one on its last thread count."
 exit "$status"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The sanitizer stage of the tests: every native test (rules, search, window handlers, window soak,
 # fuzz corpus) built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, any report
-# fatal; then short runs of the fuzzers, from a build of their own (the fuzzer's coverage counters
-# would slow the tests down): the game window, the engine's GTP session, the position lines of
-# vorela-engine --solve and the games players paste or open, the window's beside the others, each
-# on a core. scripts/test.sh runs it.
+# fatal; the engine's tests that run threads (its shared table, the parallel search and solver,
+# the fits) under ThreadSanitizer; then short runs of the fuzzers, from a build of their own (the
+# fuzzer's coverage counters would slow the tests down): the game window, the engine's GTP session,
+# the position lines of vorela-engine --solve and the games players paste or open, the window's
+# beside the others, each on a core. scripts/test.sh runs it.
 #
 #   VORELA_FUZZ_SECONDS          length of the game window's fuzzer run (default 30; 0 skips every
 #                                fuzzer run)
@@ -21,6 +22,7 @@ source scripts/stage-times.sh
 scripts/install-deps.sh native sanitize
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1"
 
 sanitizer_build() {
     cmake -S . -B build/sanitize "${checked[@]}" >/dev/null
@@ -29,6 +31,17 @@ sanitizer_build() {
 vorela_stage "sanitizer build (clang, ASan + UBSan)" sanitizer_build
 vorela_stage "native tests under the sanitizers" \
     ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+# The engine's threads: its own test program alone, built beside the other.
+thread_build() {
+    cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DVORELA_SANITIZE_THREAD=ON -DVORELA_BUILD_BENCH=OFF >/dev/null
+    cmake --build build/tsan -j "$jobs" --target engine_tests
+}
+vorela_stage "engine build (clang, ThreadSanitizer)" thread_build
+vorela_stage "the engine's threads under ThreadSanitizer" \
+    build/tsan/tests/engine/engine_tests \
+    --gtest_filter='TranspositionTable.*:Search.*:ProbCut.Fit*:Gtp.*:Endgame.Threads*:Endgame.OneThread*'
 
 seconds="${VORELA_FUZZ_SECONDS:-30}"
 engine_seconds="${VORELA_FUZZ_ENGINE_SECONDS:-10}"

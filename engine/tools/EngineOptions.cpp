@@ -20,6 +20,8 @@ Vorela's Reversi engine. Without --solve it speaks GTP version 2 on standard inp
   --nodes N           Mestre stops after about N positions
                       (--depth or --nodes without --time: the same moves every run, no time
                       limit unless the GTP clock sets one)
+  --threads N         threads of Mestre's search, and of --solve (default: the machine's cores;
+                      1 with --depth or --nodes, so that the moves and the answers repeat)
   --solve             read positions from standard input, one a line: 64 squares a1..h1, a2..h2,
                       ..., h8 (X black, O white, - or . empty), a space, the side to move (X or O);
                       answer each with "<best move> <exact score> <nodes> <seconds>", the score
@@ -58,7 +60,7 @@ bool ParseEngineOptions(const std::vector<std::string>& args, EngineOptions& opt
             hasValue = true;
         }
         const bool takesValue = name == "--level" || name == "--strategy" || name == "--time" ||
-                                name == "--depth" || name == "--nodes";
+                                name == "--depth" || name == "--nodes" || name == "--threads";
         if (takesValue && !hasValue) {
             if (i + 1 == args.size()) {
                 error = name + " needs a value";
@@ -104,6 +106,14 @@ bool ParseEngineOptions(const std::vector<std::string>& args, EngineOptions& opt
                 error = "--nodes: '" + value + "' is not a number from 1 to 10^15";
                 return false;
             }
+        } else if (name == "--threads") {
+            std::uint64_t threads = 0;
+            if (!ParseCount(value, kMaxThreads, threads)) {
+                error = "--threads: '" + value + "' is not a number from 1 to " +
+                        std::to_string(kMaxThreads);
+                return false;
+            }
+            player.threads = static_cast<int>(threads);
         } else if (name == "--solve") {
             options.solve = true;
         } else if (name == "--help" || name == "-h") {
@@ -114,6 +124,9 @@ bool ParseEngineOptions(const std::vector<std::string>& args, EngineOptions& opt
         }
     }
     options.solveLimits.nodes = options.player.nodes;
+    // As in play: the machine's cores, unless a node budget should stop every run at the same
+    // place.
+    options.solveLimits.threads = SearchThreads(options.player);
     if (options.player.paceGiven)
         options.solveLimits.seconds = options.player.pace;
     if (strategyGiven && options.player.level == Level::Mestre) {

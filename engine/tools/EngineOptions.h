@@ -18,6 +18,8 @@ struct EngineOptions {
 
 // The longest --time accepted, in seconds.
 constexpr double kMaxPaceSeconds = 3600;
+// The most --threads accepted.
+constexpr int kMaxThreads = 256;
 
 // Reads the options that follow the program's name; false, with what is wrong, for a bad one.
 bool ParseEngineOptions(const std::vector<std::string>& args, EngineOptions& options,

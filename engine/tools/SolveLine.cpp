@@ -22,6 +22,7 @@ bool SolveLine(const std::string& line, int lineNumber, const SolveLimits& limit
     const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(limits.seconds));
     SolveOptions options;
+    options.threads = limits.threads;
     options.shouldStop = [&](std::uint64_t nodes) {
         return (limits.nodes && nodes >= limits.nodes) ||
                (limits.seconds > 0 && Clock::now() >= deadline);

@@ -12,6 +12,7 @@ constexpr double kDefaultSolveSeconds = 60;
 struct SolveLimits {
     std::uint64_t nodes = 0; // 0: no limit
     double seconds = kDefaultSolveSeconds;
+    int threads = 1; // solving together (Endgame.h)
 };
 
 // The answer to line number `lineNumber` of the input: "<best move> <exact score> <nodes>

@@ -1,7 +1,9 @@
-// vorela-train: runs the training pipeline and writes the weights file with its report, or plays
-// a match between two evaluations. scripts/train.sh builds and runs it.
+// vorela-train: runs the training pipeline and writes the weights file with its report, fits
+// Multi-ProbCut's table, or plays a match between two evaluations. scripts/train.sh builds and
+// runs it.
 #include "Evaluation.h"
 #include "Match.h"
+#include "ProbCutFit.h"
 #include "Training.h"
 #include "WeightsFile.h"
 
@@ -22,10 +24,13 @@ const char kUsage[] =
     "usage: vorela-train [--seed N] [--games N] [--out FILE] [--report FILE] [--commit TEXT]\n"
     "                    [--solve-empties N] [--play-depth N] [--labels bootstrap|outcome]\n"
     "                    [--label-depth N] [--passes N] [--penalty X] [--iterations N]\n"
+    "       vorela-train --probcut [--seed N] [--games N] [--positions N] [--max-depth N]\n"
+    "                    [--threads N] [--out FILE] [--commit TEXT]\n"
     "       vorela-train --match OPENINGS [--depth N] [--opening-plies N] [--seed N]\n"
     "                    [--weights FILE] [--against heuristic|FILE]\n"
     "The match sets the built-in evaluation (or --weights FILE) against the heuristic one (or\n"
-    "--against FILE), both searching --depth moves deep.\n";
+    "--against FILE), both searching --depth moves deep. --probcut writes Multi-ProbCut's\n"
+    "table (default probcut.txt) from --positions per stage of --games self-play games.\n";
 
 class BuiltInEvaluator : public Evaluator {
 public:
@@ -115,6 +120,44 @@ std::string Describe(const TrainingOptions& options, const TrainingReport& repor
     return out.str();
 }
 
+int RunProbCutFit(const ProbCutFitOptions& options, const std::string& out,
+                  const std::string& commit) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    ProbCutFitReport report;
+    const ProbCut table = FitProbCut(options, report, &std::cout);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::ostringstream text;
+    text << "# Multi-ProbCut's table (probcut.txt), written by scripts/train.sh --probcut.\n"
+         << "commit: " << commit << "\n"
+         << "seed: " << options.seed << "\n"
+         << "games: " << options.games << " (the evaluation's self-play games, same seed)\n"
+         << "positions: " << report.positions << " (up to " << options.positionsPerStage
+         << " a stage, each from another game:";
+    for (std::size_t count : report.stagePositions)
+        text << " " << count;
+    text << ")\n"
+         << "searches: full width, every depth from 1 to " << options.maxDepth
+         << " (below the empty squares), " << report.nodes << " nodes\n"
+         << "time: " << cpuSeconds << " s of processor time, " << options.threads << " threads; "
+         << seconds << " s on the clock (play " << report.playSeconds << ", searches "
+         << report.searchSeconds << ")\n"
+         << "# pair stage deep shallow slope intercept sigma positions: deep = slope * shallow +\n"
+         << "# intercept, in 1/32 disc, sigma the standard deviation of its error\n";
+    for (const std::string& line : table.PairLines())
+        text << line << "\n";
+    std::ofstream file(out);
+    file << text.str();
+    if (!file) {
+        std::cerr << "vorela-train: cannot write " << out << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << out << " (" << table.PairLines().size() << " pairs)\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,8 +165,14 @@ int main(int argc, char** argv) {
     std::string out = "evaluation.bin", reportPath, commit = "unknown", weightsPath;
     std::string against = "heuristic";
     int matchOpenings = 0, matchDepth = 4, openingPlies = 8;
+    bool probCut = false, gamesGiven = false;
+    ProbCutFitOptions probCutOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--probcut") {
+            probCut = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::cerr << kUsage;
             return 2;
@@ -132,9 +181,10 @@ int main(int argc, char** argv) {
         const int number = std::atoi(value.c_str());
         if (arg == "--seed")
             options.seed = std::strtoull(value.c_str(), nullptr, 10);
-        else if (arg == "--games")
+        else if (arg == "--games") {
             options.games = number;
-        else if (arg == "--out")
+            gamesGiven = true;
+        } else if (arg == "--out")
             out = value;
         else if (arg == "--report")
             reportPath = value;
@@ -164,10 +214,30 @@ int main(int argc, char** argv) {
             weightsPath = value;
         else if (arg == "--against")
             against = value;
+        else if (arg == "--positions")
+            probCutOptions.positionsPerStage = number;
+        else if (arg == "--max-depth")
+            probCutOptions.maxDepth = number;
+        else if (arg == "--threads")
+            probCutOptions.threads = number;
         else {
             std::cerr << kUsage;
             return 2;
         }
+    }
+    if (probCut) {
+        probCutOptions.seed = options.seed;
+        if (gamesGiven)
+            probCutOptions.games = options.games;
+        if (out == "evaluation.bin")
+            out = "probcut.txt";
+        if (probCutOptions.positionsPerStage < 3 || probCutOptions.threads < 1 ||
+            probCutOptions.maxDepth < ProbCut::kMinDepth ||
+            probCutOptions.maxDepth > ProbCut::kMaxDepth) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        return RunProbCutFit(probCutOptions, out, commit);
     }
     if (matchOpenings > 0)
         return RunMatch(matchOpenings, matchDepth, openingPlies, options.seed, weightsPath,

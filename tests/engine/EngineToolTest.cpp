@@ -1,5 +1,6 @@
 // The engine program's parts that need no process: its options and its --solve lines.
 #include "EngineOptions.h"
+#include "Search.h"
 #include "SolveLine.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(EngineOptions, ReadsEachOptionAndRefusesBadOnes) {
         {"none", {}, nullptr},
         {"every option",
          {"--level", "dificil", "--strategy", "mobilidade", "--time", "0.5", "--depth", "8",
-          "--nodes", "100000", "--solve"},
+          "--nodes", "100000", "--threads", "2", "--solve"},
          nullptr},
         {"values after '='", {"--level=fácil", "--depth=3"}, nullptr},
         {"unknown option", {"--fast"}, "unknown option '--fast'"},
@@ -119,6 +120,8 @@ TEST(EngineOptions, ReadsEachOptionAndRefusesBadOnes) {
          "--time: '1s' is not a number of seconds above 0 and up to 3600"},
         {"depth 0", {"--depth", "0"}, "--depth: '0' is not a number of plies from 1 to 60"},
         {"negative nodes", {"--nodes", "-5"}, "--nodes: '-5' is not a number from 1 to 10^15"},
+        {"no threads", {"--threads", "0"}, "--threads: '0' is not a number from 1 to 256"},
+        {"too many threads", {"--threads=257"}, "--threads: '257' is not a number from 1 to 256"},
     };
     for (const Case& c : cases) {
         EngineOptions options;
@@ -138,18 +141,53 @@ TEST(EngineOptions, ReadsEachOptionAndRefusesBadOnes) {
     EXPECT_TRUE(options.player.paceGiven);
     EXPECT_EQ(options.player.depth, 8);
     EXPECT_EQ(options.player.nodes, 100000u);
+    EXPECT_EQ(options.player.threads, 0); // not asked for: SearchThreads decides
     EXPECT_FALSE(options.solve);
+    ASSERT_TRUE(ParseEngineOptions({"--threads", "3"}, options, error));
+    EXPECT_EQ(options.player.threads, 3);
 
-    // With --solve, --nodes and --time limit each line.
+    // With --solve, --nodes and --time limit each line; the threads are those of play: one
+    // under a node budget, whose answers then repeat.
     EngineOptions solving;
     ASSERT_TRUE(
         ParseEngineOptions({"--solve", "--nodes", "5000", "--time", "2.5"}, solving, error));
     EXPECT_EQ(solving.solveLimits.nodes, 5000u);
     EXPECT_DOUBLE_EQ(solving.solveLimits.seconds, 2.5);
+    EXPECT_EQ(solving.solveLimits.threads, 1);
     EngineOptions byDefault;
     ASSERT_TRUE(ParseEngineOptions({"--solve"}, byDefault, error));
     EXPECT_EQ(byDefault.solveLimits.nodes, 0u);
     EXPECT_DOUBLE_EQ(byDefault.solveLimits.seconds, kDefaultSolveSeconds);
+    EXPECT_EQ(byDefault.solveLimits.threads, MachineThreads());
+    EngineOptions threaded;
+    ASSERT_TRUE(
+        ParseEngineOptions({"--solve", "--nodes", "5000", "--threads", "2"}, threaded, error));
+    EXPECT_EQ(threaded.solveLimits.threads, 2);
+}
+
+// Mestre searches on every core unless its play must repeat: a depth or node limit gives one
+// thread, unless more are asked for.
+TEST(EngineOptions, ThreadsAreTheMachinesCoresUnlessTheLimitsAreFixed) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int threads;
+    };
+    const Case cases[] = {
+        {"a time budget", {}, MachineThreads()},
+        {"a pace asked for", {"--time", "0.5"}, MachineThreads()},
+        {"a depth", {"--depth", "8"}, 1},
+        {"a node budget", {"--nodes", "100000"}, 1},
+        {"a node budget and two threads", {"--nodes", "100000", "--threads", "2"}, 2},
+        {"three threads", {"--threads", "3"}, 3},
+    };
+    for (const Case& c : cases) {
+        EngineOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseEngineOptions(c.args, options, error)) << c.name << ": " << error;
+        EXPECT_EQ(SearchThreads(options.player), c.threads) << c.name;
+    }
+    EXPECT_GE(MachineThreads(), 1);
 }
 
 } // namespace

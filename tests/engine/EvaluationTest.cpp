@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -78,6 +81,56 @@ TEST(LearnedEvaluation, EverySymmetricImageEvaluatesTheSame) {
                 << "random weights, symmetry " << symmetry << "\n"
                 << BoardText(p, true);
         }
+    }
+}
+
+// Boards of random squares, not reached by any game: every square's content is drawn alone.
+std::vector<Position> RandomBoards(int count, unsigned seed) {
+    std::mt19937_64 random(seed);
+    std::vector<Position> boards;
+    for (int i = 0; i < count; ++i) {
+        const Bitboard filled = random() & random() ? random() | random() : random();
+        const Bitboard player = filled & random();
+        boards.push_back(Position{player, filled & ~player});
+    }
+    return boards;
+}
+
+// The evaluation as the sum of the plain reading's entries, clamped as the fast one clamps it.
+int PlainEvaluation(const std::int16_t* weights, const Position& p) {
+    std::uint32_t indices[kFeatureCount];
+    PlainFeatureIndices(p, indices);
+    const std::int16_t* stage =
+        weights + static_cast<std::size_t>(StageOf(p.EmptyCount())) * kStageWeights;
+    int score = 0;
+    for (std::uint32_t index : indices)
+        score += stage[index];
+    return std::clamp(score, -kScoreMax + 1, kScoreMax - 1);
+}
+
+// The indices computed side by side from the rows, and the sum of their entries, against the
+// placements read square by square, over positions of games and boards no game reaches.
+TEST(LearnedEvaluation, FastIndicesAndScoresEqualThePlainReading) {
+    const std::vector<std::int16_t> weights = RandomWeights(13);
+    const struct {
+        const char* name;
+        std::vector<Position> positions;
+    } sets[] = {{"game", RandomGamePositions(300, 19)}, {"random board", RandomBoards(20000, 23)}};
+    for (const auto& set : sets) {
+        int clamped = 0;
+        for (const Position& p : set.positions) {
+            std::uint32_t fast[kFeatureCount], plain[kFeatureCount];
+            FeatureIndices(p, fast);
+            PlainFeatureIndices(p, plain);
+            for (int f = 0; f < kFeatureCount; ++f)
+                ASSERT_EQ(fast[f], plain[f]) << set.name << ", feature " << f << "\n"
+                                             << BoardText(p, true);
+            const int score = EvaluateWith(weights.data(), p);
+            ASSERT_EQ(score, PlainEvaluation(weights.data(), p)) << set.name << "\n"
+                                                                 << BoardText(p, true);
+            clamped += std::abs(score) == kScoreMax - 1;
+        }
+        EXPECT_GT(clamped, 0) << set.name << ": the clamp was never reached";
     }
 }
 

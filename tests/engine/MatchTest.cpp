@@ -9,6 +9,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -169,6 +170,77 @@ TEST(Match, TwoGamesUnderANodeBudgetAreCompleteAndRepeatable) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(again[i].moves, games[i].moves) << "game " << i + 1;
         EXPECT_EQ(again[i].discDifference, games[i].discDifference) << "game " << i + 1;
+    }
+}
+
+// A match shared out in slices, each game written as a record line and read back: the slices
+// hold every game once, and each is the game the whole match plays.
+TEST(Match, SlicesThroughTheirRecordsAreTheWholeMatch) {
+    bench::MatchOptions options;
+    options.first = "mestre";
+    options.second = "alphabeta6";
+    options.games = 10;
+    options.seed = 7;
+    options.budget.nodes = 2000;
+    const std::vector<bench::GameRecord> whole = bench::PlayMatch(options);
+    std::vector<int> seen(options.games, 0);
+    options.slices = 3;
+    for (options.slice = 1; options.slice <= 3; ++options.slice)
+        for (const bench::GameRecord& game : bench::PlayMatch(options)) {
+            bench::GameRecord read;
+            ASSERT_TRUE(bench::ReadRecord(bench::RecordLine(game), read)) << game.index;
+            ASSERT_GE(read.index, 0);
+            ASSERT_LT(read.index, options.games);
+            ++seen[read.index];
+            const bench::GameRecord& expected = whole[read.index];
+            EXPECT_EQ(read.moves, expected.moves) << "game " << read.index;
+            EXPECT_EQ(read.discDifference, expected.discDifference) << "game " << read.index;
+            EXPECT_EQ(read.firstIsBlack, expected.firstIsBlack) << "game " << read.index;
+            EXPECT_EQ(read.times[1].moves, game.times[1].moves) << "game " << read.index;
+            EXPECT_DOUBLE_EQ(read.times[0].maxSeconds, game.times[0].maxSeconds)
+                << "game " << read.index;
+        }
+    for (int i = 0; i < options.games; ++i)
+        EXPECT_EQ(seen[i], 1) << "game " << i;
+    bench::GameRecord bad;
+    EXPECT_FALSE(bench::ReadRecord("3\t1\tblack\t4", bad)) << "a short line";
+    EXPECT_FALSE(bench::ReadRecord(bench::RecordLine(whole[0]) + "\textra", bad)) << "a long one";
+}
+
+// The engine program as a GTP player against the same engine in the process, both at the same
+// fixed depth: the program is told every move, passes included, so the two play the same game
+// with each colour, move for move.
+TEST(Match, AnEngineProgramOverGtpPlaysAsTheSameEngineInTheProcess) {
+    bench::MatchOptions options;
+    options.first = "mestre";
+    options.second = std::string("gtp:") + VORELA_ENGINE_PROGRAM + " --depth 3";
+    options.games = 6;
+    options.seed = 4;
+    options.budget.depth = 3;
+    options.budget.solveEmpties = 3; // what --depth 3 solves from
+    const std::vector<bench::GameRecord> games = bench::PlayMatch(options);
+    ASSERT_EQ(games.size(), 6u);
+    bool passed = false;
+    for (int i = 0; i < 6; i += 2) {
+        const std::string name = "opening " + std::to_string(i / 2 + 1);
+        ExpectConsistent(games[i], name + ", first game");
+        EXPECT_EQ(games[i].moves, games[i + 1].moves) << name;
+        EXPECT_EQ(games[i].discDifference, -games[i + 1].discDifference) << name;
+        passed = passed || games[i].moves.find("--") != std::string::npos;
+    }
+    EXPECT_TRUE(passed) << "no pass in these games: the test needs other openings";
+}
+
+// A program that does not speak GTP, or that is gone, ends the match with an error; it never
+// hangs it.
+TEST(Match, AProgramThatDoesNotAnswerInGtpFailsTheMatch) {
+    for (const char* command : {"gtp:cat", "gtp:true", "gtp:/no/such/program"}) {
+        bench::MatchOptions options;
+        options.first = "mestre";
+        options.second = command;
+        options.games = 2;
+        options.budget.depth = 2;
+        EXPECT_THROW(bench::PlayMatch(options), std::runtime_error) << command;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -27,39 +28,49 @@ TEST(EngineMoves, StartIsBlackToMoveWithTheFourStandardMoves) {
               "---------------------------OX------XO---------------------------");
 }
 
-// Random games, every position held against the game's rule: the same legal squares, and for
-// each of them the same board after the move.
+// One position held against the game's rule: the same legal squares, and for each of them the
+// same board after the move; both sides' moves at once the same as each side's alone.
+void ExpectTheGameRules(const Position& p, const std::string& where) {
+    Board board;
+    ToGameBoard(p, board);
+    const Bitboard moves = LegalMoves(p);
+    const BothMoves both = LegalMovesOfBoth(p);
+    ASSERT_EQ(both.player, moves) << where << "\n" << BoardText(p, true);
+    ASSERT_EQ(both.opponent, LegalMoves(p.opponent, p.player)) << where << "\n"
+                                                               << BoardText(p, true);
+    for (int square = 0; square < 64; ++square) {
+        const int column = ColumnOf(square), row = RowOf(square);
+        Board tried;
+        std::memcpy(tried, board, sizeof tried);
+        bool legal = false;
+        if (tried[column][row] == kEmpty) {
+            tried[column][row] = kCpu;
+            legal = GameState::ApplyMoveOn(column, row, tried) == 1;
+        }
+        ASSERT_EQ(legal, (moves & SquareBit(square)) != 0)
+            << where << " square " << SquareName(square) << "\n"
+            << BoardText(p, true);
+        if (!legal)
+            continue;
+        Board after;
+        // The game's board keeps the mover as kCpu; the engine's position swaps sides.
+        ToGameBoard(PassMove(PlayMove(p, square)), after);
+        ASSERT_EQ(std::memcmp(after, tried, sizeof after), 0)
+            << where << " move " << SquareName(square) << "\n"
+            << BoardText(p, true);
+    }
+}
+
+// Random games, every position held against the game's rule.
 TEST(EngineMoves, AgreeWithTheGameRulesOverRandomGames) {
     std::mt19937 random(2026);
-    GameState rules;
     int positions = 0;
     for (int game = 0; game < 300; ++game) {
         Position p = StartPosition();
         while (!IsGameOver(p)) {
-            Board board;
-            ToGameBoard(p, board);
-            const Bitboard moves = LegalMoves(p);
-            for (int square = 0; square < 64; ++square) {
-                const int column = ColumnOf(square), row = RowOf(square);
-                Board tried;
-                std::memcpy(tried, board, sizeof tried);
-                bool legal = false;
-                if (tried[column][row] == kEmpty) {
-                    tried[column][row] = kCpu;
-                    legal = rules.ApplyMoveOn(column, row, tried) == 1;
-                }
-                ASSERT_EQ(legal, (moves & SquareBit(square)) != 0)
-                    << "game " << game << " square " << SquareName(square) << "\n"
-                    << BoardText(p, true);
-                if (!legal)
-                    continue;
-                Board after;
-                // The game's board keeps the mover as kCpu; the engine's position swaps sides.
-                ToGameBoard(PassMove(PlayMove(p, square)), after);
-                ASSERT_EQ(std::memcmp(after, tried, sizeof after), 0)
-                    << "game " << game << " move " << SquareName(square);
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectTheGameRules(p, "game " + std::to_string(game)));
             ++positions;
+            const Bitboard moves = LegalMoves(p);
             if (!moves) {
                 p = PassMove(p);
                 continue;
@@ -94,6 +105,18 @@ TEST(EngineMoves, TheGamesBoardAndThePositionConvertBothWays) {
                 squares.push_back(PopSquare(m));
             p = squares.empty() ? PassMove(p) : PlayMove(p, squares[random() % squares.size()]);
         }
+    }
+}
+
+// Boards of random squares, which no game reaches: long runs along every line and every edge,
+// where a shift that wrapped around the board would show.
+TEST(EngineMoves, AgreeWithTheGameRulesOnRandomBoards) {
+    std::mt19937_64 random(29);
+    for (int i = 0; i < 3000; ++i) {
+        const Bitboard filled = i % 3 ? random() | random() : random();
+        const Bitboard player = filled & random() & (i % 2 ? random() : ~Bitboard{0});
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectTheGameRules(Position{player, filled & ~player}, "board " + std::to_string(i)));
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -93,34 +94,71 @@ TEST(Search, PassesAndFinishedGames) {
     }
 }
 
-// The caller's stop, raised before the search starts or while it runs: the search returns with a
-// legal move (its first iteration always finishes), and the stop stays raised.
+// The caller's stop, raised before the search starts or while it runs, on one thread or several:
+// the search returns with a legal move (its first iteration always finishes), and the stop stays
+// raised.
 TEST(Search, CallersStopEndsTheSearchWheneverItIsRaised) {
     std::mt19937 random(9);
     const Position p = RandomPosition(random, 36);
-    for (const bool beforeTheStart : {true, false}) {
-        const char* name = beforeTheStart ? "raised before the start" : "raised while it runs";
-        std::atomic<bool> stop{beforeTheStart};
+    for (const int threads : {1, 2, 3})
+        for (const bool beforeTheStart : {true, false}) {
+            const std::string name = std::to_string(threads) + " threads, " +
+                                     (beforeTheStart ? "raised before the start"
+                                                     : "raised while it runs");
+            std::atomic<bool> stop{beforeTheStart};
+            Searcher searcher(4);
+            SearchResult result;
+            std::thread thinker([&] {
+                SearchLimits limits;
+                limits.nodes = 50000000; // a few seconds: only there to end a search the stop missed
+                limits.solveEmpties = 0;
+                limits.stop = &stop;
+                limits.threads = threads;
+                result = searcher.Think(p, limits);
+            });
+            if (!beforeTheStart) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                stop = true;
+            }
+            thinker.join();
+            EXPECT_TRUE(LegalMoves(p) & SquareBit(result.move)) << name;
+            EXPECT_LT(result.nodes, 50000000u) << name;
+            EXPECT_TRUE(stop) << name;
+            if (beforeTheStart) {
+                EXPECT_EQ(result.depth, 1) << name;
+            }
+        }
+}
+
+// Threads sharing one table: searched to the end they find the solver's exact score, with a move
+// that keeps it, and a node budget is the budget of all of them together.
+TEST(Search, SeveralThreadsFindTheExactScoreAndShareTheBudget) {
+    std::mt19937 random(23);
+    for (int i = 0; i < 6; ++i) {
+        const Position p = RandomPosition(random, 12 + i % 3);
+        if (!LegalMoves(p))
+            continue;
         Searcher searcher(4);
-        SearchResult result;
-        std::thread thinker([&] {
-            SearchLimits limits;
-            limits.nodes = 50000000; // a few seconds: only there to end a search the stop missed
-            limits.solveEmpties = 0;
-            limits.stop = &stop;
-            result = searcher.Think(p, limits);
-        });
-        if (!beforeTheStart) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            stop = true;
-        }
-        thinker.join();
-        EXPECT_TRUE(LegalMoves(p) & SquareBit(result.move)) << name;
-        EXPECT_LT(result.nodes, 50000000u) << name;
-        EXPECT_TRUE(stop) << name;
-        if (beforeTheStart) {
-            EXPECT_EQ(result.depth, 1) << name;
-        }
+        SearchLimits limits;
+        limits.solveEmpties = 0;
+        limits.threads = 2 + i % 2;
+        const SearchResult result = searcher.Think(p, limits);
+        const int exact = SolveExact(p).score;
+        EXPECT_TRUE(result.exact) << "case " << i;
+        EXPECT_EQ(result.score, exact * kScorePerDisc) << "case " << i << ": " << BoardText(p, true);
+        EXPECT_EQ(-SolveExact(PlayMove(p, result.move)).score, exact) << "case " << i;
+    }
+    const Position p = RandomPosition(random, 40);
+    for (const int threads : {1, 2, 4}) {
+        SearchLimits limits;
+        limits.nodes = 300000;
+        limits.threads = threads;
+        const SearchResult result = Searcher(4).Think(p, limits);
+        // Each thread tells its nodes every poll interval, so the threads may overshoot by
+        // about that much each.
+        EXPECT_GE(result.nodes, limits.nodes) << threads << " threads";
+        EXPECT_LE(result.nodes, limits.nodes + 2 * threads * 1024) << threads << " threads";
+        EXPECT_TRUE(LegalMoves(p) & SquareBit(result.move)) << threads << " threads";
     }
 }
 

@@ -1,5 +1,6 @@
 // The table shared by the search and the solver: every square of the board counts in where a
-// position goes, and a shallow search never overwrites what a deeper one found.
+// position goes, a shallow search never overwrites what a deeper one found, and threads storing
+// and finding at once never find an entry that is not what was stored for its position.
 #include "TranspositionTable.h"
 
 #include "RandomPosition.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,8 +48,8 @@ TEST(TranspositionTable, AShallowSearchNeverReplacesADeeperEntry) {
     const Position p = StartPosition();
     table.Store(p.player, p.opponent, 9, -40, 70, 19);
     table.Store(p.player, p.opponent, 3, 10, 10, 26); // an ordering search
-    const TableEntry* entry = table.Find(p.player, p.opponent);
-    ASSERT_NE(entry, nullptr);
+    std::optional<TableEntry> entry = table.Find(p.player, p.opponent);
+    ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->depth, 9);
     EXPECT_EQ(entry->move, 19);
     EXPECT_EQ(entry->lower, -40);
@@ -59,6 +62,52 @@ TEST(TranspositionTable, AShallowSearchNeverReplacesADeeperEntry) {
     entry = table.Find(p.player, p.opponent);
     EXPECT_EQ(entry->depth, 11);
     EXPECT_EQ(entry->move, 37);
+}
+
+// Four threads store and find 64 positions in a table of four buckets, so that nearly every store
+// races with another into the same slot. Each position always gets the same bounds, depth and move
+// (derived from it), so any entry found that differs from them was pieced together from two
+// stores: the table must never hand one out.
+TEST(TranspositionTable, ThreadsSharingItNeverFindATornEntry) {
+    struct Stored {
+        Position position;
+        int depth, lower, upper, move;
+    };
+    std::mt19937 random(5);
+    std::vector<Stored> stored;
+    for (int i = 0; i < 64; ++i) {
+        const Position p = RandomPosition(random, 20 + i % 30);
+        const int lower = static_cast<int>(random() % 4000) - 2000;
+        stored.push_back({p, i % 40, lower, lower + static_cast<int>(random() % 300), i});
+    }
+    TranspositionTable table(4 * 2 * sizeof(TableEntry));
+    ASSERT_EQ(table.BucketCount(), 4u);
+
+    std::vector<int> torn(4, 0), found(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 own(100 + t);
+            for (int n = 0; n < 200000; ++n) {
+                const Stored& s = stored[own() % stored.size()];
+                table.Store(s.position.player, s.position.opponent, s.depth, s.lower, s.upper,
+                            s.move);
+                const Stored& asked = stored[own() % stored.size()];
+                const std::optional<TableEntry> entry =
+                    table.Find(asked.position.player, asked.position.opponent);
+                if (!entry)
+                    continue;
+                ++found[t];
+                torn[t] += entry->depth != asked.depth || entry->lower != asked.lower ||
+                           entry->upper != asked.upper || entry->move != asked.move;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_GT(found[t], 1000) << "thread " << t;
+        EXPECT_EQ(torn[t], 0) << "thread " << t << ": of " << found[t] << " entries found";
+    }
 }
 
 } // namespace
