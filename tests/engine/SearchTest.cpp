@@ -102,15 +102,16 @@ TEST(Search, CallersStopEndsTheSearchWheneverItIsRaised) {
     const Position p = RandomPosition(random, 36);
     for (const int threads : {1, 2, 3})
         for (const bool beforeTheStart : {true, false}) {
-            const std::string name = std::to_string(threads) + " threads, " +
-                                     (beforeTheStart ? "raised before the start"
-                                                     : "raised while it runs");
+            const std::string name =
+                std::to_string(threads) + " threads, " +
+                (beforeTheStart ? "raised before the start" : "raised while it runs");
             std::atomic<bool> stop{beforeTheStart};
             Searcher searcher(4);
             SearchResult result;
             std::thread thinker([&] {
                 SearchLimits limits;
-                limits.nodes = 50000000; // a few seconds: only there to end a search the stop missed
+                limits.nodes =
+                    50000000; // a few seconds: only there to end a search the stop missed
                 limits.solveEmpties = 0;
                 limits.stop = &stop;
                 limits.threads = threads;
@@ -145,7 +146,8 @@ TEST(Search, SeveralThreadsFindTheExactScoreAndShareTheBudget) {
         const SearchResult result = searcher.Think(p, limits);
         const int exact = SolveExact(p).score;
         EXPECT_TRUE(result.exact) << "case " << i;
-        EXPECT_EQ(result.score, exact * kScorePerDisc) << "case " << i << ": " << BoardText(p, true);
+        EXPECT_EQ(result.score, exact * kScorePerDisc)
+            << "case " << i << ": " << BoardText(p, true);
         EXPECT_EQ(-SolveExact(PlayMove(p, result.move)).score, exact) << "case " << i;
     }
     const Position p = RandomPosition(random, 40);
