@@ -6,6 +6,7 @@
 #include "Search.h"
 #include "SpecifiedLevel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -13,12 +14,17 @@ namespace {
 
 // The node budget per move that the tests of the program give Mestre, for play they can foresee.
 const char kMestreNodesVariable[] = "VORELA_MESTRE_NODES";
+// The threads that search under such a budget (one if unset, so the moves repeat): the latency
+// benchmark gives Mestre a budget it never reaches and thinks on every core meanwhile.
+const char kMestreThreadsVariable[] = "VORELA_MESTRE_THREADS";
 
 } // namespace
 
 EngineThread::EngineThread(Post post) : m_post(std::move(post)) {
     if (const char* nodes = std::getenv(kMestreNodesVariable))
         m_nodes = std::strtoull(nodes, nullptr, 10);
+    if (const char* threads = std::getenv(kMestreThreadsVariable))
+        m_budgetThreads = std::max(1, std::atoi(threads));
 }
 
 EngineThread::~EngineThread() {
@@ -49,9 +55,10 @@ void EngineThread::Start(std::uint64_t ticket, Purpose purpose, const Board& boa
         // same search, done by the solver.
         if (limits.depth > 0 && limits.depth < limits.solveEmpties)
             limits.solveEmpties = limits.depth;
+        limits.threads = m_budgetThreads;
     } else {
-        // Thinking against the clock, on every core; a depth or node budget keeps one thread,
-        // so that the tests see the same moves every run.
+        // Thinking against the clock, on every core; a depth or node budget keeps to one thread
+        // (unless told otherwise), so that the tests see the same moves every run.
         limits.seconds = engine::PlanMoveTime(engine::PlayerClock{}, position.EmptyCount()).budget;
         limits.threads = engine::MachineThreads();
     }

@@ -27,7 +27,8 @@ public:
 
     // The limits of one move or hint. Without a depth or a node budget it thinks about a second;
     // tests give it a depth, so that its moves are exact and quick, and VORELA_MESTRE_NODES (a node
-    // budget) does the same for the tests of the program. (0: no limit of that kind.)
+    // budget) does the same for the tests of the program, on one thread unless
+    // VORELA_MESTRE_THREADS says more. (0: no limit of that kind.)
     void SetLimits(int depth, std::uint64_t nodes);
 
     void Start(std::uint64_t ticket, Purpose purpose, const Board& board) override;
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<engine::Searcher> m_hintSearcher;
     int m_depth = 0;
     std::uint64_t m_nodes = 0;
-    std::thread m_thread; // the search's, or the one handing an answer back (Requeue)
+    int m_budgetThreads = 1; // under a depth or node budget
+    std::thread m_thread;    // the search's, or the one handing an answer back (Requeue)
     std::atomic<bool> m_cancelled{false}; // the search's stop, and the end of posting
 };
