@@ -37,7 +37,8 @@ def main(argv):
             # At Mestre the engine thinks far longer than the driver looks at the window, on
             # every core as it does against the clock.
             session.env["VORELA_MESTRE_NODES"] = "4000000000"
-            session.env["VORELA_MESTRE_THREADS"] = str(len(os.sched_getaffinity(0)))
+            session.env["VORELA_MESTRE_THREADS"] = os.environ.get(
+                "VORELA_MESTRE_THREADS", str(len(os.sched_getaffinity(0))))
         game = session.start_game()
         status = subprocess.run(["wine", driver] + argv[1:], env=session.env,
                                 stdin=subprocess.DEVNULL, check=False).returncode
