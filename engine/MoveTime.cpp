@@ -30,11 +30,13 @@ constexpr double kWinLossDrawSaving = 4;
 // nodes as all the iterations before it together (over bench/midgame-positions.txt at depths 10
 // to 17; it was 1.8 to 2.5 at full width): an iteration started with a share s of the budget spent
 // ends near 1.75 s, so one started before about 57 % is expected to finish. One started later is
-// cut by the deadline, but it searches the best move first and may still prove a better one. At
-// 1 s a move on two threads, starting them up to 75 % scored 53.5 % +- 9.8 % against up to half
-// (100 games; against the engine of cd55264, 82 % +- 7.3 % where half scored 75.5 % +- 8.5 %),
-// for 0.59 s a move on average instead of 0.50.
-constexpr double kIterationStartShare = 0.75;
+// cut by the deadline, but it searches the best move first and may still prove a better one, so
+// an iteration is started whenever some of the budget is left. At 1 s a move on two threads,
+// against the engine of cd55264 (200 games from the same openings each time): starting them up
+// to half the budget scored 75.5 % +- 8.5 % (100 games), up to 75 % 73.0 % +- 6.1 %, up to all of
+// it 78.2 % +- 5.7 %, for 0.50, 0.58 and 0.61 s a move on average (the solved endgame moves take
+// less).
+constexpr double kIterationStartShare = 1.0;
 
 // A move's share of `seconds` on the clock over `moves` moves, the safety margin kept back.
 double Share(double seconds, int moves) {

@@ -65,9 +65,9 @@ bool SolveFits(int empties, const BudgetLeft& left);
 // exact solve does not fit.
 bool WinLossDrawFits(int empties, const BudgetLeft& left);
 
-// Another iteration is started while less than three quarters of the budget are spent (MoveTime.cpp
-// says why): a move takes between three quarters of its budget and all of it, unless the search
-// reaches the end sooner, and the deadline stops an iteration that would take longer.
+// Another iteration is started while some of the budget is left (MoveTime.cpp says why): a move
+// takes all of its budget, unless the search reaches the end sooner, and the deadline stops the
+// last iteration where it is.
 bool StartNextIteration(double secondsSpent, double budgetSeconds);
 
 } // namespace engine

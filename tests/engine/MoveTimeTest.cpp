@@ -97,14 +97,14 @@ TEST(MoveTime, ReportedTimeKeepsAClockWithoutLimitsUnlimited) {
     }
 }
 
-// Within a move: another iteration while less than three quarters of the budget are spent; the
-// solve when its estimate fits a share of what is left.
+// Within a move: another iteration while some of the budget is left; the solve when its estimate
+// fits a share of what is left.
 TEST(MoveTime, IteratesAndSolvesAsTheBudgetLeftAllows) {
     EXPECT_TRUE(StartNextIteration(0.1, 1.0));
-    EXPECT_TRUE(StartNextIteration(0.74, 1.0)); // may not finish: the deadline ends it
-    EXPECT_FALSE(StartNextIteration(0.75, 1.0));
-    EXPECT_TRUE(StartNextIteration(0.3, 0.5));
-    EXPECT_FALSE(StartNextIteration(0.4, 0.5));
+    EXPECT_TRUE(StartNextIteration(0.99, 1.0)); // may not finish: the deadline ends it
+    EXPECT_FALSE(StartNextIteration(1.0, 1.0));
+    EXPECT_TRUE(StartNextIteration(0.4, 0.5));
+    EXPECT_FALSE(StartNextIteration(0.6, 0.5));
 
     const double unlimited = std::numeric_limits<double>::infinity();
     EXPECT_TRUE(SolveFits(20, {unlimited, unlimited}));
