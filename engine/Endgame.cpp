@@ -458,7 +458,7 @@ private:
         return Search(p, alpha, beta, empties, false, &bestMove, moves);
     }
 
-    // ---- One to four empty squares ----
+    // ---- One to five empty squares ----
 
     // The score of a board with one empty square, the side to move holding `mine` and the other
     // side every other square.
@@ -535,7 +535,7 @@ private:
         return best;
     }
 
-    // Four or more empty squares, in the order to try them (odd quadrants first).
+    // Four or five empty squares, in the order to try them (odd quadrants first).
     int LastFew(const Position& p, int alpha, int beta, bool passed, const int* squares,
                 int count) {
         ++nodes;
@@ -544,7 +544,7 @@ private:
             Position next;
             if (!TryMove(p, squares[i], next))
                 continue;
-            int rest[8];
+            int rest[kOrderedEmpties];
             for (int j = 0, k = 0; j < count; ++j)
                 if (j != i)
                     rest[k++] = squares[j];
@@ -567,11 +567,12 @@ private:
         return best;
     }
 
-    // Up to four empty squares: they are listed once, those in odd quadrants first.
+    // Up to five empty squares (fewer than kOrderedEmpties): they are listed once, those in odd
+    // quadrants first.
     int Few(const Position& p, int alpha, int beta, bool passed) {
         const Bitboard empty = p.Empty();
         const Bitboard odd = OddQuadrants(empty);
-        int squares[8] = {};
+        int squares[kOrderedEmpties] = {};
         int count = 0;
         for (Bitboard group : {empty & odd, empty & ~odd})
             while (group)
@@ -591,7 +592,7 @@ private:
         }
     }
 
-    // The best move of a root with up to four empty squares: each move solved with the window.
+    // The best move of a root with up to five empty squares: each move solved with the window.
     int BestOfFew(const Position& p, int alpha, int beta) {
         int best = kNoValue, bestSquare = kNoSquare;
         for (Bitboard moves = LegalMoves(p); moves;) {
@@ -607,7 +608,7 @@ private:
         return bestSquare;
     }
 
-    // ---- Five empty squares and more ----
+    // ---- Six empty squares and more ----
 
     // The cost of a move for the ordering high in the tree: the opponent's replies and the
     // evaluation of the position from the opponent's side, after a shallow search. A reply

@@ -1,14 +1,9 @@
 // One thread's alpha-beta search to a fixed depth: principal-variation search over the shared
 // transposition table, with multi-ProbCut's selective cuts (ProbCut.h), under a budget that all
 // the threads of one search share. The midgame search (Search.h) runs one on each of its threads.
-//
-// The exact solver may run one for the ordering of its moves at many empties: a selective shallow
-// search is
-//     TreeSearch::Budget budget;     // or one with its own stop and node limit
-//     TreeSearch shallow(table, budget, &ProbCut::BuiltIn(), kProbCutSigmas);
-//     const int guess = shallow.Score(next, depth, alpha, beta);
-// Its entries go into `table` shallower than the position's empties, where the solver takes only
-// their move: its exact entries stay exact.
+// (The exact solver orders its moves without it: a selective search of each move, or of the node
+// for its best move first, cost the solver more nodes than it saved, from 20 or 22 empties at
+// depths 4 to 8.)
 #pragma once
 
 #include "Evaluation.h"
