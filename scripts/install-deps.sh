@@ -45,9 +45,10 @@ for group in "$@" --; do
 done
 
 # One install at a time: scripts/test.sh installs the later stages' packages in the background
-# while the first stages run, and a stage that needs them waits here until they are in.
+# while the first stages run, and a stage that needs some of them waits here until that batch is
+# in. The lock is held for one batch only, so a caller whose packages are all there goes on at
+# once, whatever else is still being installed.
 exec 9>"${TMPDIR:-/tmp}/vorela-install-deps.lock"
-flock 9
 
 # Runs a command as root, with the variables given before it (NAME=VALUE): sudo clears the
 # caller's environment, so whatever the command must see is passed through env, after sudo.
@@ -55,14 +56,28 @@ as_root=(env)
 [ "$(id -u)" -eq 0 ] || as_root=(sudo env)
 
 updated=0
-# Installs those of the packages given that are missing.
-install() {
-    local p missing=()
+missing=()
+# The packages given that are not installed, into `missing`.
+find_missing() {
+    local p
+    missing=()
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$p")
     done
+}
+
+# Installs those of the packages given that are missing, under the lock; another install of ours
+# may have brought them in while this one waited for it.
+install() {
+    find_missing "$@"
     [ ${#missing[@]} -gt 0 ] || return 0
+    flock 9
+    find_missing "$@"
+    if [ ${#missing[@]} -eq 0 ]; then
+        flock -u 9
+        return 0
+    fi
     echo "Installing: ${missing[*]}"
     # Wait for another install (a second script of ours, or the system's) rather than fail on
     # its lock.
@@ -71,6 +86,7 @@ install() {
     updated=1
     "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -q \
         "${missing[@]}"
+    flock -u 9
 }
 
 # The root, where the caller's settings put it; its status is this script's, and it is waited
@@ -108,11 +124,15 @@ for group in "$@"; do
     [ "$group" = locales ] || continue
     for name in ru_RU el_GR ja_JP; do
         locale -a 2>/dev/null | grep -qix "$name.utf8" && continue
-        echo "Generating the locale $name.UTF-8"
-        "${as_root[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
+        flock 9
+        if ! locale -a 2>/dev/null | grep -qix "$name.utf8"; then
+            echo "Generating the locale $name.UTF-8"
+            "${as_root[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
+        fi
+        flock -u 9
     done
 done
 
-# The root has a lock of its own (scripts/debian13.sh): the packages' one is let go of here.
+# The root has a lock of its own (scripts/debian13.sh).
 exec 9>&-
 root_made
