@@ -87,13 +87,13 @@ class MestreWindowTest(test_window.WindowTest):
                 if not human_passed:
                     box = self.game.wait_box(not_handle=last)
                     self.assertBox(box, "computer-passes", what + ": the computer has no move")
-                    self.assertBoardUnderBox(board, what + ": the position under the pass")
+                    self.assertBoard(board, what + ": the position under the pass", timeout=10)
                     self.game.answer_box(box)
                     last = box[0]
                 if human_passed or not legal_moves("human", board):
                     box = self.game.wait_box(not_handle=last)
                     self.assertBox(box, "game-over", what + ": neither side can move")
-                    self.assertBoardUnderBox(board, what + ": the final position")
+                    self.assertBoard(board, what + ": the final position", timeout=10)
                     self.game.shot("mestre-game-over-box")
                     self.game.answer_box(box)
                     self.over = True

@@ -104,24 +104,14 @@ class WindowTest(unittest.TestCase):
     # -- helpers --------------------------------------------------------------------------
 
     def assertBoard(self, want, what, timeout=30):
-        """The screen shows `want` within `timeout` seconds."""
+        """The screen shows `want` within `timeout` seconds. Under a box just found open, too: the
+        box may show before the board under it is painted again (the window paints from the box's
+        message loop)."""
         try:
             wait_for("the board", lambda: self.game.board() == want, timeout)
         except WindowError:
             self.fail("%s: board on the screen\n%s\nexpected\n%s"
                       % (what, board_rows(self.game.board()), board_rows(want)))
-
-    def assertBoardUnderBox(self, want, what, timeout=10):
-        """The screen shows `want` under the box just found open. The box may show before the
-        board under it is painted again (the window paints from the box's message loop), so the
-        board is the one painted while the box stays open."""
-        try:
-            wait_for("the board under the box", lambda: self.game.board() == want, timeout)
-        except WindowError:
-            pass
-        shown = self.game.board()
-        self.assertEqual(shown, want, "%s\n%s\nexpected\n%s"
-                         % (what, board_rows(shown), board_rows(want)))
 
     def assertLabels(self, board, what):
         p = self.game.probe()
@@ -147,7 +137,8 @@ class WindowTest(unittest.TestCase):
             box = self.game.wait_box(not_handle=last)
             name = "%s: box %d of %s" % (what, i + 1, boxes)
             self.assertBox(box, event, name)
-            self.assertBoardUnderBox(under, "%s: the board while '%s' is open" % (name, box[2]))
+            self.assertBoard(under, "%s: the board while '%s' is open" % (name, box[2]),
+                             timeout=10)
             if event == "game-over":
                 self.game.shot("game-over-box")
             self.game.answer_box(box, by)
