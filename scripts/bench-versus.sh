@@ -2,8 +2,8 @@
 # The published endgame positions solved by today's engine and by the engine of an earlier commit,
 # side by side in one run: each position by the old program, then by the new one with each number
 # of threads asked for, time and nodes of each, every score checked against the published one. The
-# old engine is built from its commit's files (git archive, into build/versus-<commit>, kept for
-# the next run).
+# old engine is built from its commit's files once (scripts/old-engine.sh, into
+# build/versus-<commit>, kept for the next run).
 #   scripts/bench-versus.sh [--base COMMIT] [--from N] [--to M] [--threads "1 2"]
 #                           [--time SECONDS] [--old-time SECONDS] [--cores LIST] [--lock FILE]
 # --base: the earlier commit (default cd55264, where this line of work started); --from/--to: the
@@ -47,18 +47,9 @@ build_engine() {
     cmake --build "$build" -j 2 --target vorela-engine >/dev/null
 }
 
-old_build="$root/build/versus-$base"
-if [ ! -x "$old_build/engine/tools/vorela-engine" ]; then
-    tree="$(mktemp -d)"
-    trap 'rm -rf "$tree"' EXIT
-    echo "building the engine of $base" >&2
-    git archive "$base" | tar -x -C "$tree"
-    rm -rf "$old_build"
-    build_engine "$tree" "$old_build"
-fi
+old="$(scripts/old-engine.sh "$base")"
 echo "building today's engine" >&2
 build_engine "$root" "$root/build/native"
-old="$old_build/engine/tools/vorela-engine"
 new="$root/build/native/engine/tools/vorela-engine"
 
 # One solve of one position line by a program stopped after `limit` seconds: prints "<move>

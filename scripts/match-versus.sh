@@ -4,8 +4,8 @@
 # from as many openings as half that, each opening with both colours. The match is shared out into
 # slices, one match process for each pair of cores given, pinned there with taskset, so that every
 # game has two cores of its own (the new engine searches on both, the old one on its one thread);
-# the slices' records are then joined into one report. The old engine is built from its commit in
-# a temporary git worktree (kept in build/versus-<commit> for the next run).
+# the slices' records are then joined into one report. The old engine is built from its commit's
+# files once (scripts/old-engine.sh, into build/versus-<commit>, kept for the next run).
 #   scripts/match-versus.sh [--base COMMIT] [--games N] [--time SECONDS] [--cores FIRST-LAST]
 #                           [--threads T] [--plies K] [--seed S] [--out DIR]
 # Defaults: cd55264, 200 games, 1 s a move, cores 4-13 (five slices), 2 threads, openings of 6
@@ -45,25 +45,14 @@ if [ "$slices" -lt 1 ]; then
 fi
 
 scripts/install-deps.sh native
-old_build="$root/build/versus-$base"
-if [ ! -x "$old_build/engine/tools/vorela-engine" ]; then
-    tree="$(mktemp -d)/vorela-$base"
-    git worktree add --detach "$tree" "$base" >/dev/null 2>&1
-    trap 'git -C "$root" worktree remove --force "$tree"' EXIT
-    echo "building the engine of $base in $tree" >&2
-    rm -rf "$old_build"
-    cmake -S "$tree" -B "$old_build" -DCMAKE_BUILD_TYPE=Release -DVORELA_BUILD_TESTS=OFF \
-        -DVORELA_BUILD_BENCH=OFF >/dev/null
-    # Two jobs at most: the machine's cores are shared.
-    cmake --build "$old_build" -j 2 --target vorela-engine >/dev/null
-fi
+old_engine="$(scripts/old-engine.sh "$base")"
 echo "building today's match program" >&2
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/native -j 2 --target vorela-match >/dev/null
 
 match=build/native/bench/vorela-match
 new="mestre,threads=$threads"
-old="gtp:$old_build/engine/tools/vorela-engine --time $seconds"
+old="gtp:$old_engine --time $seconds"
 options=(--games "$games" --time "$seconds" --plies "$plies" --seed "$seed")
 mkdir -p "$out"
 echo "Commit $(git rev-parse --short HEAD) against $base, $(date -u '+%Y-%m-%d %H:%M UTC'):" \
