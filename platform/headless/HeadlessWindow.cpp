@@ -588,10 +588,22 @@ void PressKey(CWnd& wnd, UINT virtualKey, std::initializer_list<UINT> held) {
 
 namespace detail {
 
+// Whether a message posted to `queued` is `wnd`'s to take: its own, or one of its controls'
+// (a reader's action on a list in a dialog), as a dialog's loop takes them on Windows.
+bool PostedTo(const HWND__* wnd, const HWND__* queued) {
+    if (queued == wnd)
+        return true;
+    for (const auto& child : wnd->children)
+        if (child.get() == queued)
+            return true;
+    return false;
+}
+
 void DropPosted(HWND wnd) {
+    // The controls go with their window: nothing may stay addressed to them.
     const std::lock_guard<std::mutex> lock(g_postedLock);
     for (auto it = g_postedQueue.begin(); it != g_postedQueue.end();)
-        it = it->wnd == wnd ? g_postedQueue.erase(it) : it + 1;
+        it = PostedTo(wnd, it->wnd) ? g_postedQueue.erase(it) : it + 1;
 }
 
 } // namespace detail
@@ -605,6 +617,8 @@ int DeliverPosted(CWnd& wnd, int most) {
     // Those waiting now; what a handler posts meanwhile waits for the next look at the queue. Each
     // is taken out just before it is dispatched, so that a box its handler opens takes the rest,
     // as a box's loop does on Windows.
+    if (!wnd.m_hWnd)
+        return 0;
     std::uint64_t last = 0;
     {
         const std::lock_guard<std::mutex> lock(g_postedLock);
@@ -616,14 +630,17 @@ int DeliverPosted(CWnd& wnd, int most) {
         {
             const std::lock_guard<std::mutex> lock(g_postedLock);
             auto it = g_postedQueue.begin();
-            while (it != g_postedQueue.end() && it->wnd != wnd.m_hWnd)
+            while (it != g_postedQueue.end() && !detail::PostedTo(wnd.m_hWnd, it->wnd))
                 ++it;
             if (it == g_postedQueue.end() || it->number > last)
                 break;
             m = *it;
             g_postedQueue.erase(it);
         }
-        Dispatch(wnd, m.message, m.wParam, m.lParam);
+        // A control's message goes to the wrapper that serves it (its reader's grid), if any.
+        CWnd* const target = m.wnd == wnd.m_hWnd ? &wnd : m.wnd->accessibleOwner;
+        if (target)
+            Dispatch(*target, m.message, m.wParam, m.lParam);
         ++delivered;
     }
     return delivered;
@@ -633,7 +650,7 @@ std::vector<Posted> Waiting(CWnd& wnd) {
     std::vector<Posted> waiting;
     const std::lock_guard<std::mutex> lock(g_postedLock);
     for (const PostedMessage& m : g_postedQueue)
-        if (m.wnd == wnd.m_hWnd)
+        if (wnd.m_hWnd && detail::PostedTo(wnd.m_hWnd, m.wnd))
             waiting.push_back(Posted{m.message, m.wParam, m.lParam});
     return waiting;
 }
@@ -643,7 +660,8 @@ bool IsPosted(CWnd& wnd, double seconds, const std::function<bool(const Posted&)
     const HWND target = wnd.m_hWnd;
     return g_posted.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
         for (const PostedMessage& m : g_postedQueue)
-            if (m.wnd == target && (!wanted || wanted(Posted{m.message, m.wParam, m.lParam})))
+            if (target && detail::PostedTo(target, m.wnd) &&
+                (!wanted || wanted(Posted{m.message, m.wParam, m.lParam})))
                 return true;
         return false;
     });

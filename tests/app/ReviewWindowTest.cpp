@@ -141,6 +141,27 @@ TEST_F(ReviewWindow, TheListHoldsTheMistakesLargestFirstReadInFull) {
     EXPECT_EQ(said.back().substr(0, told.size()), told);
 }
 
+// A reader's action on a row (its Invoke) chooses that mistake as Enter does: the dialog's loop
+// takes it from the list's queue.
+TEST_F(ReviewWindow, AReadersActionOnARowChoosesThatMistake) {
+    PlayToTheEnd();
+    const std::vector<MoveReview> expected = ExpectedMistakes();
+    ASSERT_GE(expected.size(), 2u) << "a game of first squares has mistakes";
+    const GameLine line = dlg.m_game.PlayedLine();
+    ListenAsReader();
+    inDialog[IDD_ANALISE] = [&](CDialog& list) {
+        CWnd* reader = headless::AccessibleControl(list, IDC_ERROS);
+        ASSERT_NE(reader, nullptr) << "the list is not read";
+        EXPECT_EQ(headless::InvokeAccessibleCell(*reader, 1, 0), headless::ReaderAnswer::Done);
+        EXPECT_EQ(headless::DeliverPosted(list), 1) << "the dialog's loop takes the action";
+        EXPECT_TRUE(headless::HasEnded(list));
+    };
+    headless::PressKey(dlg, 'A', {VK_CONTROL});
+
+    EXPECT_EQ(BoardText(), BoardBefore(line, expected[1].moveNumber));
+    EXPECT_EQ(dlg.m_game.m_drill, GameSession::Drill::Trying);
+}
+
 // A reader's hit test (the pointer, a touch, the readers' highlight) finds the element drawn at
 // the point: a square of the board, a row of the list; below the list's last row, the list itself,
 // the element its rows belong to; off the grid, nothing of it.
