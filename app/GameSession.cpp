@@ -406,7 +406,6 @@ bool GameSession::TryAgain(const GameLine& reviewed, int moveNumber) {
         m_nTurnIndex = i;
         Restore(m_turns[i]);
         m_drill = Drill::Trying;
-        m_nDrillMove = moveNumber;
         Announcement told{Announcement::Kind::TryAgain, 0, 0};
         told.moveNumber = moveNumber;
         ShowRecord(told, true);

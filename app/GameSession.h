@@ -161,7 +161,6 @@ public:
     std::size_t m_nMovesPlayed = 0;
     bool m_bShowLastMove = false;
     Drill m_drill = Drill::None;
-    int m_nDrillMove = 0; // the move tried again
     // The history of turns and the line as they were before the tried move (Drill::Played), put
     // back if the try is taken back.
     std::vector<TurnSnapshot> m_turnsBeforeTry;

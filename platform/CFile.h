@@ -13,7 +13,6 @@ public:
     enum OpenFlags : UINT {
         modeRead = 0x0000,
         modeWrite = 0x0001,
-        modeCreate = 0x1000,    // created, or emptied if it exists
         modeCreateNew = 0x2000, // created only where no file (nor folder) has the name yet
     };
 
@@ -22,9 +21,9 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
-    // Opens `path` for reading (modeRead) or writing (modeCreate | modeWrite, or modeCreateNew |
-    // modeWrite for a new file that takes nothing's place). Only a file on a disk: not a folder, a
-    // device or a pipe. FALSE when it cannot, also where modeCreateNew finds the name taken.
+    // Opens `path` for reading (modeRead) or writing (modeCreateNew | modeWrite: a new file that
+    // takes nothing's place). Only a file on a disk: not a folder, a device or a pipe. FALSE when
+    // it cannot, also where modeCreateNew finds the name taken.
     BOOL Open(LPCSTR path, UINT flags);
     // Its length in bytes; UINT64_MAX if it cannot be told.
     std::uint64_t GetLength() const;

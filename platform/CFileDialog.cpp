@@ -5,9 +5,3 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCSTR defaultExtension, LPCSTR fi
                          LPCSTR filter, CWnd* parent)
     : m_bOpenFileDialog(openFileDialog), m_nFlags(flags), m_strDefaultExtension(defaultExtension),
       m_strFilter(filter), m_strPath(fileName), m_pParentWnd(parent) {}
-
-CString CFileDialog::GetFileName() const {
-    const std::string& path = m_strPath.str();
-    const std::size_t slash = path.find_last_of("\\/");
-    return CString(slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1);
-}

@@ -25,9 +25,8 @@ public:
     // when the system could not show it or the path does not fit (GetError then says why).
     INT_PTR DoModal();
 
-    // The file chosen: its whole path, and its name alone.
+    // The file chosen: its whole path.
     CString GetPathName() const { return m_strPath; }
-    CString GetFileName() const;
     // The system's reason when DoModal gave IDCANCEL without the user (0: the user cancelled).
     DWORD GetError() const { return m_nError; }
 

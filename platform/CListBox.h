@@ -11,15 +11,11 @@ class CListBox : public CWnd {
 public:
     // Appends an item (a list box without LBS_SORT keeps the order); returns its index, or -1.
     int AddString(LPCSTR text);
-    void ResetContent();
-    int GetCount() const;
     // The selected item, or -1 (LB_ERR) when none is.
     int GetCurSel() const;
     // Selects item `index` and scrolls it into view (-1: none); the parent is not notified.
     // Returns -1 when there is no such item.
     int SetCurSel(int index);
-    // The text of item `index`; its length, or -1 when there is no such item.
-    int GetText(int index, CString& text) const;
     // Where item `index` is drawn, in the list's client coordinates (an empty rectangle for an
     // item scrolled out of view or that does not exist).
     CRect GetItemRect(int index) const;

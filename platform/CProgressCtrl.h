@@ -9,5 +9,4 @@ public:
     void SetRange32(int lower, int upper);
     // Moves the bar to `position` (kept within the range); returns the position before.
     int SetPos(int position);
-    int GetPos() const;
 };

@@ -82,7 +82,6 @@ public:
     // Enables or greys the window (a control: it takes no input while greyed). Returns whether
     // it was greyed before.
     BOOL EnableWindow(BOOL enable = TRUE);
-    BOOL IsWindowEnabled() const;
 
     // Makes `control` the wrapper of this window's control `id` (DDX_Control), until this
     // window goes. FALSE if there is no such control.

@@ -154,10 +154,4 @@ protected:                                                                      
 #define ON_LBN_SELCHANGE(id, handler) ON_CONTROL(LBN_SELCHANGE, id, handler)
 #define ON_LBN_DBLCLK(id, handler) ON_CONTROL(LBN_DBLCLK, id, handler)
 
-// void OnDestroy(): the window is being destroyed, its controls still there
-#define ON_WM_DESTROY()                                                                            \
-    {WM_DESTROY, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                            \
-         static_cast<ThisClass*>(target)->OnDestroy();                                             \
-         return 0;                                                                                 \
-     }},
 // clang-format on

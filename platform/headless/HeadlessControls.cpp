@@ -27,17 +27,6 @@ int CListBox::AddString(LPCSTR text) {
     return static_cast<int>(m_hWnd->items.size()) - 1;
 }
 
-void CListBox::ResetContent() {
-    if (!m_hWnd)
-        return;
-    m_hWnd->items.clear();
-    m_hWnd->selection = -1;
-}
-
-int CListBox::GetCount() const {
-    return m_hWnd ? static_cast<int>(m_hWnd->items.size()) : 0;
-}
-
 int CListBox::GetCurSel() const {
     return m_hWnd ? m_hWnd->selection : -1;
 }
@@ -51,15 +40,6 @@ int CListBox::SetCurSel(int index) {
     }
     m_hWnd->selection = index;
     return index;
-}
-
-int CListBox::GetText(int index, CString& text) const {
-    if (!HasItem(m_hWnd, index)) {
-        text = "";
-        return -1;
-    }
-    text = m_hWnd->items[static_cast<size_t>(index)].c_str();
-    return text.GetLength();
 }
 
 CRect CListBox::GetItemRect(int index) const {
@@ -87,10 +67,6 @@ int CProgressCtrl::SetPos(int position) {
     const int before = m_hWnd->position;
     m_hWnd->position = std::clamp(position, m_hWnd->lower, std::max(m_hWnd->lower, m_hWnd->upper));
     return before;
-}
-
-int CProgressCtrl::GetPos() const {
-    return m_hWnd ? m_hWnd->position : 0;
 }
 
 // ---- Driving ----

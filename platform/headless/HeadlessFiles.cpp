@@ -34,9 +34,7 @@ BOOL CFile::Open(LPCSTR path, UINT flags) {
     if (!path || !*path)
         return FALSE;
     const bool write = (flags & modeWrite) != 0;
-    const int create = (flags & modeCreateNew) ? O_CREAT | O_EXCL
-                       : (flags & modeCreate)  ? O_CREAT | O_TRUNC
-                                               : 0;
+    const int create = (flags & modeCreateNew) ? O_CREAT | O_EXCL : 0;
     const int mode = write ? O_WRONLY | create : O_RDONLY;
     const int fd = ::open(path, mode | O_CLOEXEC | (write ? 0 : O_NONBLOCK), 0644);
     if (fd < 0)

@@ -344,10 +344,6 @@ BOOL CWnd::EnableWindow(BOOL enable) {
     return wasGreyed;
 }
 
-BOOL CWnd::IsWindowEnabled() const {
-    return m_hWnd && m_hWnd->enabled;
-}
-
 BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
     if (!m_hWnd)
         return FALSE;

@@ -56,7 +56,6 @@ BOOL CFile::Open(LPCSTR path, UINT flags) {
     const bool write = (flags & modeWrite) != 0;
     const DWORD disposition = !write                    ? OPEN_EXISTING
                               : (flags & modeCreateNew) ? CREATE_NEW
-                              : (flags & modeCreate)    ? CREATE_ALWAYS
                                                         : OPEN_EXISTING;
     HANDLE file = ::CreateFileW(SystemPath(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                                 write ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
