@@ -10,6 +10,14 @@
 #include <mutex>
 #include <thread>
 
+int MoveNumber(const Board& board) {
+    int empties = 0;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            empties += board[c][r] == kEmpty;
+    return 61 - empties;
+}
+
 namespace {
 
 // A score of the search in whole discs, rounded half away from zero.
@@ -29,16 +37,6 @@ Reply ReplyTo(const engine::Position& after) {
     if (engine::LegalMoves(after) == 0 && engine::LegalMoves(after.opponent, after.player) != 0)
         return {engine::PassMove(after), 1};
     return {after, -1};
-}
-
-// A move's number in the game: 1 for the first move from our start, as the discs on the board
-// count (passes are no moves).
-int MoveNumber(const Board& board) {
-    int empties = 0;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r)
-            empties += board[c][r] == kEmpty;
-    return 61 - empties;
 }
 
 class Reviewer {

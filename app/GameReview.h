@@ -47,6 +47,10 @@ struct GameReview {
     bool completed = false;        // every move reviewed (not cancelled)
 };
 
+// The number in the game of the move made on `board`: 1 for the first move from our start, as the
+// discs on the board count (passes are no moves).
+int MoveNumber(const Board& board);
+
 // Called after each reviewed move: how many are done, of how many.
 using ReviewProgress = std::function<void(int done, int total)>;
 

@@ -2,6 +2,8 @@
 // requests and answers, the history of turns and the commands' rules.
 #include "GameSession.h"
 
+#include "GameReview.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -394,14 +396,10 @@ bool GameSession::TryAgain(const GameLine& reviewed, int moveNumber) {
         return false;
     AbandonThinking();
     m_engine.Forget(false);
-    // The player's turn whose board has the move's number: as many discs as moves before it.
-    const int empties = 61 - moveNumber;
+    // The player's turn whose board has the move's number.
     for (std::size_t i = 0; i < m_turns.size(); ++i) {
-        int count = 0;
-        for (int c = 0; c < 8; ++c)
-            for (int r = 0; r < 8; ++r)
-                count += m_turns[i].board[c][r] == kEmpty;
-        if (count != empties || m_turns[i].gameOver || m_turns[i].turn != kPlayer)
+        if (MoveNumber(m_turns[i].board) != moveNumber || m_turns[i].gameOver ||
+            m_turns[i].turn != kPlayer)
             continue;
         m_nTurnIndex = i;
         Restore(m_turns[i]);
@@ -432,7 +430,7 @@ void GameSession::ContinueAfterTry() {
     if (m_drill != Drill::Played)
         return;
     m_drill = Drill::None;
-    m_bMestre = true;
+    SetMestre();
     const TurnInProgress turn(*this);
     FinishComputerTurn(ComputerTurn());
 }
