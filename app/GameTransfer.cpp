@@ -66,9 +66,21 @@ void GameTransfer::Tell(const char* text) {
         m_owner.AccessibleAnnounce(text);
 }
 
-INT_PTR GameTransfer::ShowDialog(CFileDialog& dialog) {
-    const GameSession::DialogOpen open(m_game);
-    return dialog.DoModal();
+bool GameTransfer::ChooseFile(CFileDialog& dialog) {
+    INT_PTR answer = IDCANCEL;
+    {
+        const GameSession::DialogOpen open(m_game);
+        answer = dialog.DoModal();
+    }
+    if (answer == IDOK)
+        return true;
+    if (dialog.GetError() != 0) {
+        char text[128];
+        std::snprintf(text, sizeof text, kFormatDialogFailed,
+                      static_cast<unsigned long>(dialog.GetError()));
+        Warn(text);
+    }
+    return false;
 }
 
 void GameTransfer::Copy() {
@@ -124,15 +136,8 @@ void GameTransfer::Save() {
                        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, kFilter,
                        &m_owner);
     dialog.SetTitle(kTitleSave);
-    if (ShowDialog(dialog) != IDOK) {
-        if (dialog.GetError() != 0) {
-            char text[128];
-            std::snprintf(text, sizeof text, kFormatDialogFailed,
-                          static_cast<unsigned long>(dialog.GetError()));
-            Warn(text);
-        }
+    if (!ChooseFile(dialog))
         return;
-    }
     const std::string file = GameFileText(m_game.Standing(), {Today(), LevelName(m_game)});
     if (!WriteWholeFile(dialog.GetPathName().str(), file)) {
         Warn(kTextSaveFailed);
@@ -147,15 +152,8 @@ void GameTransfer::Open() {
     CFileDialog dialog(TRUE, kExtension, nullptr,
                        OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, kFilter, &m_owner);
     dialog.SetTitle(kTitleOpen);
-    if (ShowDialog(dialog) != IDOK) {
-        if (dialog.GetError() != 0) {
-            char text[128];
-            std::snprintf(text, sizeof text, kFormatDialogFailed,
-                          static_cast<unsigned long>(dialog.GetError()));
-            Warn(text);
-        }
+    if (!ChooseFile(dialog))
         return;
-    }
     std::string text;
     switch (ReadWholeFile(dialog.GetPathName().str(), kMaxGameFileBytes, text)) {
     case FileRead::CannotOpen:

@@ -37,8 +37,9 @@ public:
     static bool WriteWholeFile(const std::string& path, const std::string& text);
 
 private:
-    // Shows a file dialog, the game held as a box holds it while it is open.
-    INT_PTR ShowDialog(CFileDialog& dialog);
+    // Shows a file dialog, the game held as a box holds it while it is open; true if a file was
+    // chosen. A dialog the system could not show is said in a box.
+    bool ChooseFile(CFileDialog& dialog);
     // Sets up a game read from a pasted text or a file; else a box with what is wrong.
     void SetUpFrom(const std::string& text, const char* failure);
     void Warn(const std::string& text);
