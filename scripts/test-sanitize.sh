@@ -39,9 +39,17 @@ thread_build() {
     cmake --build build/tsan -j "$jobs" --target engine_tests
 }
 vorela_stage "engine build (clang, ThreadSanitizer)" thread_build
-vorela_stage "the engine's threads under ThreadSanitizer" \
-    build/tsan/tests/engine/engine_tests \
-    --gtest_filter='TranspositionTable.*:Search.*:ProbCut.Fit*:Gtp.*:Endgame.Threads*:Endgame.OneThread*'
+thread_tests() {
+    local tests=build/tsan/tests/engine/engine_tests
+    local filter='TranspositionTable.*:Search.*:ProbCut.Fit*:Gtp.*:Endgame.Threads*:Endgame.OneThread*'
+    # A filter that a renamed test no longer matches would pass with nothing run.
+    "$tests" --gtest_list_tests --gtest_filter="$filter" | grep -q '^  ' || {
+        echo "test-sanitize: no engine test matches $filter" >&2
+        return 1
+    }
+    "$tests" --gtest_filter="$filter"
+}
+vorela_stage "the engine's threads under ThreadSanitizer" thread_tests
 
 seconds="${VORELA_FUZZ_SECONDS:-30}"
 engine_seconds="${VORELA_FUZZ_ENGINE_SECONDS:-10}"

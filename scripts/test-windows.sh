@@ -16,7 +16,8 @@ source scripts/stage-times.sh
 scripts/install-deps.sh native cross
 
 # The programs under test are those of the release (scripts/package.sh): the same folder,
-# configured the same way, so that the release stage after this one finds them built.
+# configured the same way, so that the release lane, which runs beside this one, finds them built
+# (or builds them, and this lane finds them).
 windows_build() {
     # One build in build/package at a time (scripts/package.sh takes the same lock).
     mkdir -p build
