@@ -91,7 +91,7 @@ while read -r board side score rest; do
         [ "$old_score" = "$want" ] || { echo "position $number: $base scored $old_score, published $want" >&2; status=1; }
         row="$(printf '| %s | %s | %s | %.2f | %s |' "$number" "$empties" "$score" "$old_time" "$old_nodes")"
     fi
-    best_new=
+    last_new=
     for t in $threads; do
         read -r _ new_score new_nodes new_time < <(solve "$line" "$((seconds + 30))" "$new" --threads "$t" --time "$seconds"; echo)
         if [ -z "${new_score:-}" ]; then
@@ -101,10 +101,10 @@ while read -r board side score rest; do
         fi
         [ "$new_score" = "$want" ] || { echo "position $number, $t threads: scored $new_score, published $want" >&2; status=1; }
         row="$row $(printf '%.2f | %s |' "$new_time" "$new_nodes")"
-        best_new="$new_time"
+        last_new="$new_time"
     done
-    if [ -n "$old_time" ] && [ -n "$best_new" ]; then
-        row="$row $(awk -v o="$old_time" -v n="$best_new" 'BEGIN { printf "%.1f", (n > 0 ? o / n : 0) }') |"
+    if [ -n "$old_time" ] && [ -n "$last_new" ]; then
+        row="$row $(awk -v o="$old_time" -v n="$last_new" 'BEGIN { printf "%.1f", (n > 0 ? o / n : 0) }') |"
     else
         row="$row - |"
     fi

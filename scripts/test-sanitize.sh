@@ -73,21 +73,21 @@ if [ "$seconds" -gt 0 ]; then
         cat "build/fuzz/$name.log"
         return "$status"
     }
-    # A fuzzer runs on one core: the window's beside the other three, which run one after the
-    # other.
-    engine_fuzzers() {
+    # A fuzzer runs on one core: the window's beside the other three (the texts: the engine's
+    # GTP session and position lines, the games players paste or open), one after the other.
+    text_fuzzers() {
         fuzz fuzz_gtp "$engine_seconds" tests/fuzz/corpus-gtp -max_len=1024 \
             -dict=tests/fuzz/gtp.dict &&
             fuzz fuzz_position_line "$engine_seconds" tests/fuzz/corpus-position-line -max_len=200 &&
             fuzz fuzz_game_text "$engine_seconds" tests/fuzz/corpus-game-text -max_len=600
     }
     fuzzers() {
-        local window=0 engine=0 window_job
+        local window=0 texts=0 window_job
         fuzz fuzz_events "$seconds" tests/fuzz/corpus -max_len=1024 &
         window_job=$!
-        engine_fuzzers || engine=$?
+        text_fuzzers || texts=$?
         wait "$window_job" || window=$?
-        [ "$window" -eq 0 ] && [ "$engine" -eq 0 ]
+        [ "$window" -eq 0 ] && [ "$texts" -eq 0 ]
     }
     vorela_stage "fuzzers" fuzzers
 fi
